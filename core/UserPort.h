@@ -67,4 +67,10 @@ public:
     virtual void setBusy(bool busy) {}
 };
 
+/// The application's standard error box: a platform error (a file that cannot be created, a
+/// number that cannot be converted) shown with its text in an error box after the hand sound.
+inline void ReportPlatformError(UserPort &port, const QString &text) {
+    port.message(text, MessageKind::Error, Buttons::Ok, Sound::Hand);
+}
+
 }  // namespace tabrix
