@@ -12,6 +12,7 @@ void Document::resetTable() {
     dataModified = false;
     currentFile.clear();
     selectCell(1, 1);
+    undo.clear();
 }
 
 }  // namespace tabrix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Table.h"
+#include "edit/UndoHistory.h"
 
 #include <QString>
 
@@ -53,9 +54,11 @@ public:
     std::vector<int> colAlign;  ///< `ColAlign`: entry i belongs to data column i + 1
 
     // The current cell and the selection (grid coordinates, inclusive).
-    Index col = 1, row = 1;
-    Index selLeft = 1, selTop = 1, selRight = 1, selBottom = 1;
+    GridSelection sel;
     Index lastSelectedCol = 1, lastSelectedRow = 1;  ///< `LastSelectedCell`
+
+    /// The numbered undo steps of this table.
+    UndoHistory undo;
 
     /// Empties the table and forgets the file: a hidden 2 x 2 table with one empty data cell,
     /// default widths, saving allowed and nothing modified. Alignment, `InfoModified` and the
@@ -67,14 +70,11 @@ public:
 
     /// Number of selected cells, shown after "選択セル数：".
     std::int64_t selectedCellCount() const {
-        return (selRight - selLeft + 1) * (selBottom - selTop + 1);
+        return (sel.right - sel.left + 1) * (sel.bottom - sel.top + 1);
     }
 
     /// Makes (col, row) current and the only selected cell.
-    void selectCell(Index c, Index r) {
-        col = selLeft = selRight = c;
-        row = selTop = selBottom = r;
-    }
+    void selectCell(Index c, Index r) { sel = GridSelection{c, r, c, r, c, r}; }
 };
 
 }  // namespace tabrix

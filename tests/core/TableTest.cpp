@@ -235,9 +235,6 @@ TEST(Table, FixedRowsAndColsStayBelowTheCounts) {
 
 TEST(Document, SelectedCellCount) {
     Document d;
-    d.selLeft = 2;
-    d.selRight = 4;
-    d.selTop = 1;
-    d.selBottom = 4;
+    d.sel = {2, 1, 2, 1, 4, 4};
     EXPECT_EQ(d.selectedCellCount(), 12);
 }
