@@ -74,10 +74,13 @@ void EncodeUtf16(std::u16string_view in, bool bigEndian, std::string &out);
 
 /// Decodes the bytes of one line (without its line end) in character set 0, 1, 2 or 5 as the
 /// reader does: EUC-JP through ConvertJCodeFrom, ISO-2022-JP through ConvertJCode, then CP932.
-/// Returns false when the line is unreadable UTF-8 (it then reads as empty).
+/// Returns false when the line is unreadable UTF-8 (it then reads as empty). Sets 3 and 4 decode
+/// UTF-16 bytes of that order; an unknown set returns false and appends nothing.
 bool DecodeLine(int charSet, std::string_view bytes, std::u16string &out);
 /// Encodes one line of text (without its line end) in any character set as the writer does:
-/// EUC-JP and ISO-2022-JP go through CP932 and then ConvertJCode; UTF-16 without byte-order mark.
+/// EUC-JP and ISO-2022-JP go through CP932 and then ConvertJCodeFrom Shift-JIS (the bytes are
+/// known to be Shift-JIS, so a line the detector cannot decide, such as half-width katakana
+/// only, is still converted); UTF-16 without byte-order mark.
 void EncodeLine(int charSet, std::u16string_view text, std::string &out);
 
 }  // namespace tabrix

@@ -1,0 +1,429 @@
+// Detection of and conversion between Shift-JIS, EUC-JP and ISO-2022-JP on byte strings, and
+// the newline conventions of byte strings.
+//
+// Wherever a rule takes "the byte and the next one" and the string ends after the first, the
+// lone byte is copied unchanged: nothing is read past the end, and no byte silently vanishes.
+
+#include "core/CharSet.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace tabrix {
+
+namespace {
+
+using Byte = unsigned char;
+
+constexpr Byte kEsc = 0x1B;
+constexpr Byte kSs2 = 0x8E;  // EUC-JP prefix of a half-width katakana
+constexpr Byte kVoiced = 0xDE;
+constexpr Byte kSemiVoiced = 0xDF;
+
+bool in(unsigned b, unsigned lo, unsigned hi) {
+    return b >= lo && b <= hi;
+}
+
+bool isHalfKana(unsigned b) {
+    return in(b, 0xA1, 0xDF);
+}
+
+// JIS X 0208 code of each half-width katakana byte 0xA1..0xDF.
+constexpr std::uint16_t kKanaToJis[63] = {
+    0x2123, 0x2156, 0x2157, 0x2122, 0x2126, 0x2572, 0x2521, 0x2523, 0x2525, 0x2527, 0x2529,
+    0x2563, 0x2565, 0x2567, 0x2543, 0x213C, 0x2522, 0x2524, 0x2526, 0x2528, 0x252A, 0x252B,
+    0x252D, 0x252F, 0x2531, 0x2533, 0x2535, 0x2537, 0x2539, 0x253B, 0x253D, 0x253F, 0x2541,
+    0x2544, 0x2546, 0x2548, 0x254A, 0x254B, 0x254C, 0x254D, 0x254E, 0x254F, 0x2552, 0x2555,
+    0x2558, 0x255B, 0x255E, 0x255F, 0x2560, 0x2561, 0x2562, 0x2564, 0x2566, 0x2568, 0x2569,
+    0x256A, 0x256B, 0x256C, 0x256D, 0x256F, 0x2573, 0x212B, 0x212C,
+};
+
+/// JIS code of kana `k` merged with the voicing mark `m`, or 0 when the two do not merge.
+std::uint16_t voicedKana(Byte k, Byte m) {
+    const std::uint16_t plain = kKanaToJis[k - 0xA1];
+    if (m == kVoiced) {
+        if (k == 0xB3)
+            return 0x2574;  // ヴ
+        if (in(k, 0xB6, 0xC4) || in(k, 0xCA, 0xCE))
+            return plain + 1;
+    } else if (m == kSemiVoiced && in(k, 0xCA, 0xCE)) {
+        return plain + 2;
+    }
+    return 0;
+}
+
+// ---- the two-byte arithmetic; bytes wrap modulo 256 for input outside the code ranges ----
+
+void jisToSjis(Byte j1, Byte j2, char *&o) {
+    const Byte s1 = static_cast<Byte>((j1 + 1) / 2 + (j1 < 0x5F ? 0x70 : 0xB0));
+    Byte s2;
+    if (j1 % 2 == 0)
+        s2 = static_cast<Byte>(j2 + 0x7E);
+    else
+        s2 = static_cast<Byte>(j2 <= 0x5F ? j2 + 0x1F : j2 + 0x20);
+    *o++ = static_cast<char>(s1);
+    *o++ = static_cast<char>(s2);
+}
+
+void sjisToJis(Byte s1, Byte s2, Byte &j1, Byte &j2) {
+    j1 = static_cast<Byte>(2 * (s1 - (s1 < 0xA0 ? 0x70 : 0xB0)));
+    if (s2 < 0x9F) {
+        j1 = static_cast<Byte>(j1 - 1);
+        j2 = static_cast<Byte>(s2 - (s2 > 0x7F ? 0x20 : 0x1F));
+    } else {
+        j2 = static_cast<Byte>(s2 - 0x7E);
+    }
+}
+
+void put(char *&o, Byte a, Byte b, Byte c) {
+    o[0] = static_cast<char>(a);
+    o[1] = static_cast<char>(b);
+    o[2] = static_cast<char>(c);
+    o += 3;
+}
+
+// ---- reading ISO-2022-JP ----
+
+/// Walks JIS text: every ESC is a three-byte escape whose second byte '$' selects two-byte
+/// mode and '(' one-byte mode; the byte after the escape is data even when it is another ESC.
+/// One-byte mode copies; two-byte mode hands the text at a position to `twoByte`, which writes
+/// and returns how many bytes it took.
+template <class TwoByte>
+char *fromJis(const Byte *s, std::size_t n, char *o, TwoByte twoByte) {
+    bool twoByteMode = false;
+    std::size_t i = 0;
+    while (i < n) {
+        if (s[i] == kEsc) {
+            const Byte kind = i + 1 < n ? s[i + 1] : 0;
+            if (kind == '$')
+                twoByteMode = true;
+            else if (kind == '(')
+                twoByteMode = false;
+            i += 3;
+            if (i >= n)
+                break;
+        }
+        if (twoByteMode) {
+            i += twoByte(s, i, n, o);
+        } else {
+            *o++ = static_cast<char>(s[i]);
+            ++i;
+        }
+    }
+    return o;
+}
+
+char *jisToSjisText(const Byte *s, std::size_t n, char *o) {
+    return fromJis(s, n, o, [](const Byte *t, std::size_t i, std::size_t len, char *&w) {
+        if (i + 1 >= len) {
+            *w++ = static_cast<char>(t[i]);
+            return std::size_t{1};
+        }
+        jisToSjis(t[i], t[i + 1], w);
+        return std::size_t{2};
+    });
+}
+
+char *jisToEucText(const Byte *s, std::size_t n, char *o) {
+    return fromJis(s, n, o, [](const Byte *t, std::size_t i, std::size_t, char *&w) {
+        const Byte b = t[i];
+        *w++ = static_cast<char>(b <= 0x20 || b > 0x7E ? b : b | 0x80);
+        return std::size_t{1};
+    });
+}
+
+// ---- between EUC-JP and Shift-JIS ----
+
+char *eucToSjisText(const Byte *s, std::size_t n, char *o) {
+    std::size_t i = 0;
+    while (i < n) {
+        const Byte b = s[i];
+        if (b <= 0x80 || b == 0xFF || i + 1 >= n) {
+            *o++ = static_cast<char>(b);
+            ++i;
+        } else if (b == kSs2) {
+            *o++ = static_cast<char>(s[i + 1]);  // half-width katakana stays half-width
+            i += 2;
+        } else {
+            jisToSjis(b & 0x7F, s[i + 1] & 0x7F, o);
+            i += 2;
+        }
+    }
+    return o;
+}
+
+char *sjisToEucText(const Byte *s, std::size_t n, char *o) {
+    std::size_t i = 0;
+    while (i < n) {
+        const Byte b = s[i];
+        if (b < 0x80 || (!isHalfKana(b) && i + 1 >= n)) {
+            *o++ = static_cast<char>(b);
+            ++i;
+        } else if (isHalfKana(b)) {
+            *o++ = static_cast<char>(kSs2);
+            *o++ = static_cast<char>(b);
+            ++i;
+        } else {
+            Byte j1, j2;
+            sjisToJis(b, s[i + 1], j1, j2);
+            *o++ = static_cast<char>(j1 | 0x80);
+            *o++ = static_cast<char>(j2 | 0x80);
+            i += 2;
+        }
+    }
+    return o;
+}
+
+// ---- writing ISO-2022-JP from EUC-JP or Shift-JIS ----
+
+struct EucSource {
+    /// Length of the half-width katakana at `i` (0 when there is none) and its kana byte.
+    static std::size_t kanaAt(const Byte *s, std::size_t i, std::size_t n, Byte &k) {
+        if (s[i] != kSs2 || i + 1 >= n || !isHalfKana(s[i + 1]))
+            return 0;
+        k = s[i + 1];
+        return 2;
+    }
+    static void pairToJis(Byte a, Byte b, Byte &j1, Byte &j2) {
+        j1 = a & 0x7F;
+        j2 = b & 0x7F;
+    }
+};
+
+struct SjisSource {
+    static std::size_t kanaAt(const Byte *s, std::size_t i, std::size_t, Byte &k) {
+        if (!isHalfKana(s[i]))
+            return 0;
+        k = s[i];
+        return 1;
+    }
+    static void pairToJis(Byte a, Byte b, Byte &j1, Byte &j2) { sjisToJis(a, b, j1, j2); }
+};
+
+/// Writes the JIS pair of the eight-bit character at `i`; returns the bytes it took. A
+/// half-width katakana becomes full-width, merged with a following voicing mark that fits.
+template <class Source>
+std::size_t writeJisChar(const Byte *s, std::size_t i, std::size_t n, char *&o) {
+    Byte k = 0;
+    if (const std::size_t len = Source::kanaAt(s, i, n, k)) {
+        std::uint16_t code = kKanaToJis[k - 0xA1];
+        std::size_t took = len;
+        Byte mark = 0;
+        const std::size_t markLen = i + len < n ? Source::kanaAt(s, i + len, n, mark) : 0;
+        if (markLen != 0) {
+            if (const std::uint16_t merged = voicedKana(k, mark)) {
+                code = merged;
+                took += markLen;
+            }
+        }
+        *o++ = static_cast<char>(code >> 8);
+        *o++ = static_cast<char>(code & 0xFF);
+        return took;
+    }
+    if (i + 1 >= n) {
+        *o++ = static_cast<char>(s[i]);
+        return 1;
+    }
+    Byte j1, j2;
+    Source::pairToJis(s[i], s[i + 1], j1, j2);
+    *o++ = static_cast<char>(j1);
+    *o++ = static_cast<char>(j2);
+    return 2;
+}
+
+/// EUC-JP or Shift-JIS to JIS: ESC $ B before eight-bit text, ESC ( J before any other byte
+/// that follows two-byte text and at the end, so that the result always ends in one-byte mode.
+template <class Source>
+char *toJisText(const Byte *s, std::size_t n, char *o) {
+    bool twoByteMode = false;
+    std::size_t i = 0;
+    while (i < n) {
+        if (s[i] >= 0x80) {
+            if (!twoByteMode)
+                put(o, kEsc, '$', 'B');
+            twoByteMode = true;
+            i += writeJisChar<Source>(s, i, n, o);
+        } else {
+            if (twoByteMode)
+                put(o, kEsc, '(', 'J');
+            twoByteMode = false;
+            *o++ = static_cast<char>(s[i++]);
+        }
+    }
+    if (twoByteMode)
+        put(o, kEsc, '(', 'J');
+    return o;
+}
+
+using Converter = char *(*)(const Byte *, std::size_t, char *);
+
+struct Route {
+    Converter convert;   ///< nullptr: copy unchanged
+    std::size_t growth;  ///< output bytes per input byte at most (plus kSlack)
+};
+constexpr std::size_t kSlack = 3;  // the closing escape
+
+Route route(int source, int target) {
+    if (source < JCodeJis || source == target || source == JCodeEucOrSjis)
+        return {nullptr, 1};
+    const bool fromJisCode = source == JCodeJis || source == JCodeJisOld;
+    switch (target) {
+        case JCodeJis:
+            if (source == JCodeEuc)
+                return {toJisText<EucSource>, 5};
+            if (source == JCodeShiftJis)
+                return {toJisText<SjisSource>, 5};
+            break;
+        case JCodeEuc:
+            if (fromJisCode)
+                return {jisToEucText, 1};
+            if (source == JCodeShiftJis)
+                return {sjisToEucText, 2};
+            break;
+        case JCodeShiftJis:
+            if (fromJisCode)
+                return {jisToSjisText, 1};
+            if (source == JCodeEuc)
+                return {eucToSjisText, 1};
+            break;
+        default:
+            break;
+    }
+    return {nullptr, 1};
+}
+
+}  // namespace
+
+int DetectJCode(std::string_view str) {
+    const auto *s = reinterpret_cast<const Byte *>(str.data());
+    const std::size_t len = str.size();
+    // The binary test and the scan both stop before the last byte.
+    const std::size_t binaryEnd = std::min<std::size_t>(512, len == 0 ? 0 : len - 1);
+    for (std::size_t i = 0; i < binaryEnd; ++i) {
+        if (s[i] < 0x08 || s[i] == 0xFF)
+            return JCodeBinary;
+    }
+    int code = JCodeAscii;
+    std::size_t i = 0;
+    // Inside the loop s[i + 1] always exists; the only look further is ESC $ x, where a
+    // missing x reads as 0 and decides nothing.
+    while ((code == JCodeAscii || code == JCodeEucOrSjis) && i + 1 < len) {
+        const Byte b = s[i];
+        const Byte n = s[i + 1];
+        std::size_t last = i;  // the last byte looked at
+        if (b == kEsc) {
+            last = i + 1;
+            if (n == '$') {
+                last = i + 2;
+                const Byte kind = i + 2 < len ? s[i + 2] : 0;
+                if (kind == 'B')
+                    code = JCodeJis;
+                else if (kind == '@')
+                    code = JCodeJisOld;
+            }
+        } else if (b < 0x08 || b == 0xFF) {
+            code = JCodeBinary;
+        } else if (in(b, 0x81, 0x8D) || in(b, 0x8F, 0x9F)) {
+            code = JCodeShiftJis;
+        } else if (b == kSs2) {
+            last = i + 1;
+            if (in(n, 0x40, 0x7E) || in(n, 0x80, 0xA0) || in(n, 0xE0, 0xFC))
+                code = JCodeShiftJis;
+            else if (isHalfKana(n))
+                code = JCodeEucOrSjis;
+        } else if (isHalfKana(b)) {
+            last = i + 1;
+            if (in(n, 0xF0, 0xFE)) {
+                code = JCodeEuc;
+            } else if (isHalfKana(n)) {
+                code = JCodeEucOrSjis;
+            } else if (in(n, 0xE0, 0xEF)) {
+                // Half-width katakana followed by a Shift-JIS lead byte, or an EUC-JP pair:
+                // the bytes that follow decide.
+                code = JCodeEucOrSjis;
+                std::size_t j = i + 1;
+                while (j < len && s[j] >= 0x40 && code == JCodeEucOrSjis) {
+                    if (in(s[j], 0x81, 0x8D) || in(s[j], 0x8F, 0x9C))
+                        code = JCodeShiftJis;
+                    else if (in(s[j], 0xFD, 0xFE))
+                        code = JCodeEuc;
+                    ++j;
+                }
+                last = std::min(j, len - 1);
+            } else if (n <= 0x9F) {
+                code = JCodeShiftJis;
+            }
+        } else if (in(b, 0xE0, 0xEF)) {
+            last = i + 1;
+            if (in(n, 0x40, 0x7E) || in(n, 0x80, 0xA0))
+                code = JCodeShiftJis;
+            else if (in(n, 0xFD, 0xFE))
+                code = JCodeEuc;
+            else if (in(n, 0xA1, 0xFC))
+                code = JCodeEucOrSjis;
+        } else if (in(b, 0xF0, 0xFE)) {
+            code = JCodeEuc;
+        }
+        i = last + 1;
+    }
+    return code;
+}
+
+void ConvertJCodeFromAppend(std::string_view s, int source, int target, std::string &out) {
+    const Route r = route(source, target);
+    if (r.convert == nullptr) {
+        out.append(s);
+        return;
+    }
+    const std::size_t base = out.size();
+    out.resize(base + r.growth * s.size() + kSlack);
+    char *end = r.convert(reinterpret_cast<const Byte *>(s.data()), s.size(), out.data() + base);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+void ConvertJCodeAppend(std::string_view s, int target, std::string &out) {
+    ConvertJCodeFromAppend(s, DetectJCode(s), target, out);
+}
+
+std::string ConvertJCodeFrom(std::string_view s, int source, int target) {
+    std::string out;
+    ConvertJCodeFromAppend(s, source, target, out);
+    return out;
+}
+
+std::string ConvertJCode(std::string_view s, int target) {
+    std::string out;
+    ConvertJCodeAppend(s, target, out);
+    return out;
+}
+
+int DetectNewline(std::string_view s) {
+    const std::size_t at = s.find_first_of("\r\n");
+    if (at == std::string_view::npos)
+        return 0;
+    if (s[at] == '\n')
+        return 3;
+    return at + 1 < s.size() && s[at + 1] == '\n' ? 1 : 2;
+}
+
+// Every occurrence of the detected sequence is replaced. (When CR LF is detected, a CR without
+// its LF is left alone rather than taking the next byte with it, which would lose that byte.)
+std::string ConvertNewline(std::string_view s, int target) {
+    static constexpr std::string_view kSequences[] = {{}, "\r\n", "\r", "\n"};
+    const int from = DetectNewline(s);
+    if (from == 0 || from == target || target < 1 || target > 3)
+        return std::string(s);
+    const std::string_view seq = kSequences[from];
+    const std::string_view to = kSequences[target];
+    std::string out;
+    out.reserve(s.size() + s.size() / 2);
+    std::size_t pos = 0;
+    for (std::size_t at; (at = s.find(seq, pos)) != std::string_view::npos; pos = at + seq.size()) {
+        out.append(s.substr(pos, at - pos));
+        out.append(to);
+    }
+    out.append(s.substr(pos));
+    return out;
+}
+
+}  // namespace tabrix

@@ -1,0 +1,136 @@
+// UTF-8 and UTF-16 <-> UTF-16 code units.
+
+#include "core/CharSet.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace tabrix {
+
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+/// Widens a run of ASCII bytes eight at a time; returns where the run (or the input) stops.
+const unsigned char *copyAscii(const unsigned char *p, const unsigned char *end, char16_t *&o) {
+    std::uint64_t w;
+    while (end - p >= 8 && (std::memcpy(&w, p, 8), (w & kHighBits) == 0)) {
+        for (int k = 0; k < 8; ++k)
+            o[k] = p[k];
+        o += 8;
+        p += 8;
+    }
+    return p;
+}
+
+char16_t swapped(char16_t u) {
+    return static_cast<char16_t>((u >> 8) | (u << 8));
+}
+
+}  // namespace
+
+// Accepted sequences, each checked for its continuation bytes (10xxxxxx):
+//  - 00-7F alone; C0-DF + 1 byte and E0-EF + 2 bytes give one code unit by their bits, without
+//    rejecting overlong forms or encoded surrogates: this program writes a character above
+//    U+FFFF as its two surrogates, each in three bytes, and reads them back as the pair;
+//  - F0-F4 + 3 bytes with a value U+10000..U+10FFFF (as other programs write such characters)
+//    give its surrogate pair, so that the character is kept rather than its line emptied.
+// Anything else makes the line unreadable, like a cut-off sequence: a continuation byte
+// without a lead byte, F5-FF, a four-byte sequence outside that range.
+bool DecodeUtf8Line(std::string_view in, std::u16string &out) {
+    const std::size_t base = out.size();
+    out.resize(base + in.size());  // never more code units than bytes
+    char16_t *o = out.data() + base;
+    const auto *p = reinterpret_cast<const unsigned char *>(in.data());
+    const auto *const end = p + in.size();
+    while (p < end) {
+        const unsigned b = *p;
+        if (b < 0x80) {
+            *o++ = static_cast<char16_t>(b);
+            p = copyAscii(p + 1, end, o);
+            continue;
+        }
+        const std::ptrdiff_t left = end - p;
+        if (b >= 0xE0 && b <= 0xEF && left >= 3 && isContinuation(p[1]) && isContinuation(p[2])) {
+            *o++ = static_cast<char16_t>((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            p += 3;
+        } else if (b >= 0xC0 && b <= 0xDF && left >= 2 && isContinuation(p[1])) {
+            *o++ = static_cast<char16_t>((b & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+        } else if (b >= 0xF0 && b <= 0xF4 && left >= 4 && isContinuation(p[1]) &&
+                   isContinuation(p[2]) && isContinuation(p[3])) {
+            const std::uint32_t c =
+                (b & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            if (c < 0x10000 || c > 0x10FFFF)
+                break;
+            *o++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            p += 4;
+        } else {
+            break;
+        }
+    }
+    if (p != end) {
+        out.resize(base);
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return true;
+}
+
+void EncodeUtf8(std::u16string_view in, std::string &out) {
+    const std::size_t base = out.size();
+    out.resize(base + 3 * in.size());
+    char *o = out.data() + base;
+    for (const char16_t u : in) {
+        if (u < 0x80) {
+            *o++ = static_cast<char>(u);
+        } else if (u < 0x800) {
+            *o++ = static_cast<char>(0xC0 | u >> 6);
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *o++ = static_cast<char>(0xE0 | u >> 12);
+            *o++ = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
+void DecodeUtf16(std::string_view in, bool bigEndian, std::u16string &out) {
+    const std::size_t n = in.size() / 2;
+    if (n == 0)
+        return;  // an empty view may have no data pointer to copy from
+    const std::size_t base = out.size();
+    out.resize(base + n);
+    char16_t *o = out.data() + base;
+    std::memcpy(o, in.data(), 2 * n);
+    if (bigEndian != (std::endian::native == std::endian::big)) {
+        for (std::size_t i = 0; i < n; ++i)
+            o[i] = swapped(o[i]);
+    }
+}
+
+void EncodeUtf16(std::u16string_view in, bool bigEndian, std::string &out) {
+    if (in.empty())
+        return;
+    const std::size_t base = out.size();
+    out.resize(base + 2 * in.size());
+    char *o = out.data() + base;
+    if (bigEndian == (std::endian::native == std::endian::big)) {
+        std::memcpy(o, in.data(), 2 * in.size());
+        return;
+    }
+    for (const char16_t u : in) {
+        const char16_t s = swapped(u);
+        std::memcpy(o, &s, 2);
+        o += 2;
+    }
+}
+
+}  // namespace tabrix

@@ -1,0 +1,164 @@
+// Build-time generator of the code page 932 tables. It asks the C library's iconv converter
+// "CP932" about every single byte, every byte pair and every UTF-16 code unit, and writes the
+// answers as constant arrays, so that the engine converts exactly as the platform converter does
+// without needing the converter's modules at run time.
+//
+// Usage: tabrix_cp932_gen OUT.cpp
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint16_t kLeadMark = 0xFFFF;
+constexpr std::uint16_t kInvalid = 0xFFFD;
+
+struct Converter {
+    iconv_t cd;
+    Converter(const char *to, const char *from) : cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(cd);
+    }
+    bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
+
+    /// Converts all of `in`; returns false when iconv stops early (errno tells why).
+    bool run(const char *in, size_t inSize, std::string &out) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char buf[16];
+        char *src = const_cast<char *>(in);
+        char *dst = buf;
+        size_t left = inSize;
+        size_t room = sizeof buf;
+        const size_t r = iconv(cd, &src, &left, &dst, &room);
+        out.assign(buf, dst);
+        return r != static_cast<size_t>(-1) && left == 0;
+    }
+};
+
+/// The single UTF-16 code unit of a decoded CP932 byte sequence, or -1.
+int decodeOne(Converter &dec, const unsigned char *bytes, size_t n, int *err) {
+    std::string out;
+    *err = 0;
+    if (!dec.run(reinterpret_cast<const char *>(bytes), n, out)) {
+        *err = errno;
+        return -1;
+    }
+    if (out.size() != 2)
+        return -1;
+    return static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8;
+}
+
+void writeArray(FILE *f, const char *decl, const std::vector<std::uint16_t> &v) {
+    std::fprintf(f, "%s = {\n", decl);
+    for (size_t i = 0; i < v.size(); ++i)
+        std::fprintf(f, "0x%04X,%s", v[i], (i % 16 == 15) ? "\n" : "");
+    std::fprintf(f, "};\n\n");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT.cpp\n", argv[0]);
+        return 2;
+    }
+    Converter dec("UTF-16LE", "CP932");
+    Converter enc("CP932", "UTF-16LE");
+    if (!dec.ok() || !enc.ok()) {
+        std::perror("iconv_open CP932");
+        return 1;
+    }
+
+    std::vector<std::uint16_t> single(256, kInvalid);
+    std::vector<std::uint16_t> leadRow(256, 0);
+    std::vector<std::uint16_t> rows;
+    int rowCount = 0;
+    for (int b = 0; b < 256; ++b) {
+        const unsigned char one[1] = {static_cast<unsigned char>(b)};
+        int err = 0;
+        const int u = decodeOne(dec, one, 1, &err);
+        if (u >= 0) {
+            if (u == kInvalid || u == kLeadMark || (b < 0x80 && u != b)) {
+                std::fprintf(stderr, "unexpected single byte %02X -> U+%04X\n", b, u);
+                return 1;
+            }
+            single[b] = static_cast<std::uint16_t>(u);
+            continue;
+        }
+        if (err != EINVAL)
+            continue;  // not a lead byte either
+        std::vector<std::uint16_t> row(256, kLeadMark);
+        bool any = false;
+        for (int t = 0; t < 256; ++t) {
+            const unsigned char two[2] = {static_cast<unsigned char>(b),
+                                          static_cast<unsigned char>(t)};
+            const int d = decodeOne(dec, two, 2, &err);
+            if (d >= 0 && d != kInvalid && d != kLeadMark) {
+                row[t] = static_cast<std::uint16_t>(d);
+                any = true;
+            }
+        }
+        if (!any)
+            continue;  // a lead byte without any valid trail decodes like an invalid byte
+        single[b] = kLeadMark;
+        leadRow[b] = static_cast<std::uint16_t>(rowCount++);
+        rows.insert(rows.end(), row.begin(), row.end());
+    }
+
+    std::vector<std::uint16_t> encode(65536, '?');
+    for (int u = 0; u < 65536; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;
+        const char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        std::string out;
+        if (!enc.run(in, 2, out))
+            continue;
+        if (out.size() == 1)
+            encode[u] = static_cast<unsigned char>(out[0]);
+        else if (out.size() == 2 && static_cast<unsigned char>(out[0]) >= 0x80)
+            encode[u] = static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
+                                                   static_cast<unsigned char>(out[1]));
+        if (u < 0x80 && encode[u] != u) {
+            std::fprintf(stderr, "unexpected encoding of U+%04X\n", u);
+            return 1;
+        }
+    }
+
+    FILE *f = std::fopen(argv[1], "w");
+    if (!f) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    std::fprintf(f,
+                 "// Generated by tabrix_cp932_gen from the C library's iconv \"CP932\". Do not "
+                 "edit.\n#include \"core/Cp932Tables.h\"\n\nnamespace tabrix::cp932 {\n\n");
+    std::vector<std::uint8_t> lead8(leadRow.begin(), leadRow.end());
+    writeArray(f, "const std::uint16_t kSingle[256]", single);
+    std::fprintf(f, "const std::uint8_t kLeadRow[256] = {\n");
+    for (int i = 0; i < 256; ++i)
+        std::fprintf(f, "%u,%s", lead8[i], (i % 16 == 15) ? "\n" : "");
+    std::fprintf(f, "};\n\n");
+    std::string decl = "const std::uint16_t kDouble[" + std::to_string(rowCount) + "][256]";
+    std::fprintf(f, "%s = {\n", decl.c_str());
+    for (int r = 0; r < rowCount; ++r) {
+        std::fprintf(f, "{\n");
+        for (int t = 0; t < 256; ++t)
+            std::fprintf(f, "0x%04X,%s", rows[r * 256 + t], (t % 16 == 15) ? "\n" : "");
+        std::fprintf(f, "},\n");
+    }
+    std::fprintf(f, "};\n\n");
+    writeArray(f, "const std::uint16_t kEncode[65536]", encode);
+    std::fprintf(f, "}  // namespace tabrix::cp932\n");
+    if (std::fclose(f) != 0) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    return 0;
+}
