@@ -140,13 +140,8 @@ QByteArray IniFile::bytes() const {
 }
 
 bool IniFile::UpdateFile() {
-    SafeFile f(m_path);
-    if (!f.open() || !f.write(bytes()) || !f.commit()) {
-        m_error = f.errorString();
-        return false;
-    }
     m_error.clear();
-    return true;
+    return SaveWholeFile(m_path, bytes(), &m_error);
 }
 
 IniFile::Line IniFile::parseLine(QByteArray raw, bool inSection) {

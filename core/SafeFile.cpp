@@ -144,6 +144,15 @@ QString SafeFile::failureMessage() const {
     return SaveFailedMessage(m_path, m_error);
 }
 
+bool SaveWholeFile(const QString &path, QByteArrayView data, QString *error) {
+    SafeFile f(path);
+    if (f.open() && f.write(data) && f.commit())
+        return true;
+    if (error)
+        *error = f.errorString();
+    return false;
+}
+
 QString SaveFailedMessage(const QString &path, const QString &reason) {
     return QStringLiteral("ファイルを保存できませんでした。\r\n") + QDir::toNativeSeparators(path) +
            QStringLiteral("\r\n") + reason;

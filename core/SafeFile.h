@@ -94,6 +94,10 @@ private:
     QString m_error;
 };
 
+/// Replaces the file at `path` by `data` through a SafeFile. On failure the old file stays,
+/// and the platform's reason goes to `*error` when given.
+bool SaveWholeFile(const QString &path, QByteArrayView data, QString *error = nullptr);
+
 /// "ファイルを保存できませんでした。", the path and the platform's reason, one per line.
 QString SaveFailedMessage(const QString &path, const QString &reason);
 
