@@ -34,8 +34,16 @@ public:
     std::vector<SaveFormatChoice> saveAsked;
     std::vector<std::pair<QString, QString>> passwordAsked;
     std::vector<QString> statusTexts;
+    struct Progress {
+        QString title, detail;
+        std::int64_t maximum;
+    };
+    std::vector<Progress> progressShown;
     int progressBegun = 0;
+    std::vector<std::int64_t> progressPositions;
+    int progressEnded = 0;
     int polls = 0;
+    std::vector<bool> busyChanges;
 
     Answer message(const QString &text, MessageKind kind, Buttons buttons, Sound sound) override {
         messages.push_back({text, kind, buttons, sound});
@@ -76,12 +84,18 @@ public:
         passwords.pop_front();
         return next;
     }
-    void progressBegin(const QString &, const QString &, std::int64_t) override { ++progressBegun; }
+    void progressBegin(const QString &title, const QString &detail, std::int64_t maximum) override {
+        progressShown.push_back({title, detail, maximum});
+        ++progressBegun;
+    }
+    void progressSet(std::int64_t position) override { progressPositions.push_back(position); }
+    void progressEnd() override { ++progressEnded; }
     bool pollCancel() override {
         ++polls;
         return cancelAfterPolls >= 0 && polls > cancelAfterPolls;
     }
     void statusText(const QString &text) override { statusTexts.push_back(text); }
+    void setBusy(bool busy) override { busyChanges.push_back(busy); }
 
     /// Texts of all recorded messages, in order.
     std::vector<QString> texts() const {
