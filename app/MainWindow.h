@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandRegistry.h"
+#include "MenuBuilder.h"
 #include "core/Document.h"
 
 #include <QMainWindow>
@@ -13,9 +15,13 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
 
     Document &document() { return m_doc; }
+    CommandRegistry &commands() { return *m_commands; }
+    MenuBuilder &menus() { return *m_menus; }
 
 private:
     Document m_doc;
+    CommandRegistry *m_commands;  // owned by this window as its child
+    MenuBuilder *m_menus;         // likewise
 };
 
 }  // namespace tabrix
