@@ -4,8 +4,8 @@
 #include "SafeFile.h"
 
 #include <QFile>
+#include <QList>
 #include <QStringDecoder>
-#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -80,7 +80,7 @@ constexpr std::array<StyleFlag, 4> kStyles = {{
 struct Value {
     enum Kind { Integer, Text, Ident, Boolean, Set, Other } kind = Other;
     qint64 integer = 0;
-    std::optional<QString> text;  // nothing for bytes that are not UTF-8
+    std::optional<QString> text;  // nothing for a damaged UTF-8 string
     QByteArray ident;
     QList<QByteArray> set;
 };
@@ -236,6 +236,19 @@ bool ReadText(StreamReader &in, ValueType type, Value &value) {
     return true;
 }
 
+/// A 4-byte count and that many UTF-16 code units, little-endian.
+bool ReadWideText(StreamReader &in, Value &value) {
+    value.kind = Value::Text;
+    QByteArrayView bytes;
+    if (!in.longData(2, bytes))
+        return false;
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(quint8(bytes[2 * i]) | quint8(bytes[2 * i + 1]) << 8);
+    value.text = text;
+    return true;
+}
+
 bool ReadValue(StreamReader &in, Value &value, int depth) {
     if (depth > kMaxDepth)
         return false;
@@ -256,16 +269,8 @@ bool ReadValue(StreamReader &in, Value &value, int depth) {
         case vaLString:
         case vaUtf8String:
             return ReadText(in, ValueType(type), value);
-        case vaWString: {
-            value.kind = Value::Text;
-            if (!in.longData(2, bytes))
-                return false;
-            QString text(bytes.size() / 2, Qt::Uninitialized);
-            for (qsizetype i = 0; i < text.size(); ++i)
-                text[i] = QChar(quint8(bytes[2 * i]) | quint8(bytes[2 * i + 1]) << 8);
-            value.text = text;
-            return true;
-        }
+        case vaWString:
+            return ReadWideText(in, value);
         case vaIdent:
             value.kind = Value::Ident;
             if (!in.shortString(bytes))
@@ -362,6 +367,12 @@ void PutShortString(QByteArray &out, QByteArrayView s) {
     out.append(s);
 }
 
+void PutLittleEndian(QByteArray &out, quint32 v, int size) {
+    for (int i = 0; i < size; ++i)
+        out.append(char(quint8(v >> (8 * i))));
+}
+
+/// An integer in the smallest of the 1-, 2- and 4-byte forms that holds it.
 void PutInteger(QByteArray &out, qint32 v) {
     int size = 4;
     quint8 type = vaInt32;
@@ -373,8 +384,7 @@ void PutInteger(QByteArray &out, qint32 v) {
         type = vaInt16;
     }
     out.append(char(type));
-    for (int i = 0; i < size; ++i)
-        out.append(char(quint8(quint32(v) >> (8 * i))));
+    PutLittleEndian(out, quint32(v), size);
 }
 
 void PutIdent(QByteArray &out, QByteArrayView ident) {
@@ -391,9 +401,7 @@ void PutText(QByteArray &out, const QString &text) {
         return;
     }
     out.append(char(vaUtf8String));
-    const quint32 n = quint32(utf8.size());
-    for (int i = 0; i < 4; ++i)
-        out.append(char(quint8(n >> (8 * i))));
+    PutLittleEndian(out, quint32(utf8.size()), 4);
     out.append(utf8);
 }
 
