@@ -15,6 +15,20 @@ constexpr std::size_t kBlockSize = 1024;
 // on long straight runs that the compiler can vectorise.
 constexpr std::size_t kExpandedKeyMin = 4096;
 
+/// data[i] ^= key[i] for n bytes, a machine word at a time.
+void XorRun(char *data, const char *key, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= n; i += sizeof(std::uint64_t)) {
+        std::uint64_t d, k;
+        std::memcpy(&d, data + i, sizeof d);
+        std::memcpy(&k, key + i, sizeof k);
+        d ^= k;
+        std::memcpy(data + i, &d, sizeof d);
+    }
+    for (; i < n; ++i)
+        data[i] = char(data[i] ^ key[i]);
+}
+
 }  // namespace
 
 QByteArray EncryptionHeader() {
@@ -111,9 +125,7 @@ void XorKeyStream::apply(char *data, std::size_t n) {
     const char *key = m_key.constData();
     while (n > 0) {
         const std::size_t run = std::min(n, len - m_pos);
-        const char *k = key + m_pos;
-        for (std::size_t i = 0; i < run; ++i)
-            data[i] = char(data[i] ^ k[i]);
+        XorRun(data, key + m_pos, run);
         data += run;
         n -= run;
         m_pos += run;
