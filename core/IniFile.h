@@ -23,18 +23,20 @@ std::optional<std::int32_t> ParseInteger(QStringView text);
 /// them, UTF-8 text.
 ///
 /// Reading follows the usual rules of such files: surrounding blanks of a line, a key and a
-/// value are ignored; section and key names are compared without regard to letter case; a
-/// key that stands twice in a section reads as its first occurrence, and so does a section
-/// that stands twice; lines before the first section, lines without "=" and lines starting with
-/// ";" hold no keys. Nothing is lost on writing: every line that was not changed is written
-/// back byte for byte (comments, blank lines, unknown sections and keys, lines that are not
-/// valid UTF-8 or hold NUL bytes), a UTF-8 byte-order mark stays, and the file keeps CR LF line
-/// ends when its first line had them (LF otherwise). Lines may end in CR LF, LF or CR.
+/// value are ignored; section and key names are compared without regard to letter case; a key
+/// that stands more than once reads as its first occurrence in the file, also across copies of
+/// a section that stands twice; lines before the first section, lines without "=" and lines
+/// starting with ";" hold no keys. Nothing is lost on writing: every line that was not changed
+/// is written back byte for byte (comments, blank lines, unknown sections and keys, lines that
+/// are not valid UTF-8 or hold NUL bytes), a UTF-8 byte-order mark stays, and the file keeps
+/// CR LF line ends when its first line had them (LF otherwise). Lines may end in CR LF, LF or
+/// CR.
 ///
-/// Writing a key that exists changes its line in place; a new key goes after the last key of
-/// its section, a new section at the end of the file after a blank line, in the order in which
-/// they are first written. Line breaks inside a name or value are written as spaces, so a value
-/// can never add lines of its own.
+/// Writing a key that exists changes that first occurrence in place; a new key goes after the
+/// last line of its section's first copy that is neither blank nor a comment, a new section at
+/// the end of the file after a blank line, in the order in which they are first written. Line
+/// breaks inside a name or value are written as spaces, so a value can never add lines of its
+/// own. Key names must not contain "=".
 class IniFile {
 public:
     explicit IniFile(QString path = {});

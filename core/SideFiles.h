@@ -31,6 +31,10 @@ bool ReadFileInfo(Document &doc, UserPort &port);
 /// `infoModified` is cleared on success; a failure is reported and gives false.
 bool WriteFileInfo(Document &doc, UserPort &port);
 
+// Lines of a column-width file end in CR LF, LF or CR; a line counts as an integer when
+// ParseInteger reads it (blanks around the number are ignored). Only the lines the table has
+// columns for are read.
+
 /// Applies the column-width file (.cow) of `doc.currentFile` when there is one, during an open.
 /// A line that is not an integer stops it with the notice
 /// "列幅定義ファイルを適用できませんでした。" and the path; widths set before it stay. True when
