@@ -8,8 +8,10 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace tabrix {
 

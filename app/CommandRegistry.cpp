@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tabrix {
 
 CommandRegistry::CommandRegistry(QWidget *window) : QObject(window) {

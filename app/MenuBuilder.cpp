@@ -10,7 +10,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tabrix {
 
@@ -263,7 +265,12 @@ QAction *MenuBuilder::cellMarkItem(int tag, bool popup) const {
 }
 
 void MenuBuilder::setRecentFiles(const QStringList &paths) {
-    qDeleteAll(m_recentItems);
+    // Opening a recent file rebuilds the list from inside the item's own click, so the old
+    // items leave their menus now and are deleted once that click has returned.
+    for (QAction *item : std::as_const(m_recentItems)) {
+        qobject_cast<QMenu *>(item->parent())->removeAction(item);
+        item->deleteLater();
+    }
     m_recentItems.clear();
     const int count = static_cast<int>(std::min<qsizetype>(paths.size(), kMaxRecentFiles));
     for (int i = 0; i < count; ++i) {

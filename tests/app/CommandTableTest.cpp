@@ -457,12 +457,25 @@ private slots:
         QCOMPARE(opened, (QList<QPair<int, QString>>{{1, paths[1]}, {3, paths[3]}}));
 
         w.menus().setRecentFiles({QStringLiteral("/x/only.csv")});
-        QCOMPARE(w.menus().fileMenu()->actions().size(), 18);
+        QCOMPARE(w.menus().fileMenu()->actions().size(), 17);
         QCOMPARE(w.menus().fileMenu()->actions().at(14)->text(), QStringLiteral("&0 only.csv"));
         QCOMPARE(w.menus().recentFileMenu()->actions().size(), 1);
         w.menus().setRecentFiles({});
-        QCOMPARE(w.menus().fileMenu()->actions().size(), 17);
+        QCOMPARE(w.menus().fileMenu()->actions().size(), 16);
         QVERIFY(w.menus().recentFileMenu()->actions().isEmpty());
+
+        // Opening a recent file moves it to the top, rebuilding the menus inside the click.
+        w.menus().setRecentFiles(paths.mid(0, 3));
+        w.menus().setRecentFileHandler([&](int index, const QString &path) {
+            QStringList reordered = paths.mid(0, 3);
+            reordered.move(index, 0);
+            w.menus().setRecentFiles(reordered);
+            opened.append({index, path});
+        });
+        w.menus().recentFileMenu()->actions().at(2)->trigger();
+        QCOMPARE(opened.last(), (QPair<int, QString>{2, paths[2]}));
+        QCOMPARE(w.menus().recentFileMenu()->actions().at(0)->text(), QStringLiteral("&0 表2.csv"));
+        QCOMPARE(w.menus().fileMenu()->actions().at(14)->text(), QStringLiteral("&0 表2.csv"));
     }
 
     void cellMarkItemsShareOneHandler() {
@@ -520,14 +533,23 @@ private slots:
 
     void idlePassComesToRest() {
         MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         int passes = 0;
+        // A toolbar command: enabling it repaints its button, which is itself an event.
         w.commands().bind(
-            Cmd::act_Sort, [] {}, [&] { return ++passes % 2 == 0; });
-        QTRY_VERIFY(passes >= 2);
+            Cmd::act_Search, [] {},
+            [&] {
+                ++passes;
+                return true;
+            });
+        QTRY_VERIFY(act(w, Cmd::act_Search)->isEnabled());
         QTest::qWait(4 * CommandRegistry::kMinPassInterval);
         const int settled = passes;
         QTest::qWait(4 * CommandRegistry::kMinPassInterval);
         QCOMPARE(passes, settled);
+        QApplication::postEvent(&w, new QEvent(QEvent::User));
+        QTRY_VERIFY(passes > settled);
     }
 
     void disabledCommandIgnoresItsKey() {
@@ -592,11 +614,12 @@ private slots:
         search.show();
         search.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&search));
+        QTRY_COMPARE(QApplication::activeWindow(), &search);
         QTest::keyClick(&search, Qt::Key_F5);
         QCOMPARE(added, 0);
         search.hide();
         w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_COMPARE(QApplication::activeWindow(), &w);
         QTest::keyClick(&w, Qt::Key_F5);
         QCOMPARE(added, 1);
     }
