@@ -196,6 +196,8 @@ void GuiPort::progressBegin(const QString &title, const QString &detail, std::in
     QObject::connect(m_progress, &ProgressWindow::cancelClicked, m_progress,
                      [this] { m_cancelRequested = true; });
     m_progress->showCentred();
+    // Let the window system map and draw the window before the work starts.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_throttle.restart();
 }
 
