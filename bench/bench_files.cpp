@@ -2,7 +2,8 @@
 // UTF-8, Shift-JIS, EUC-JP, ISO-2022-JP and UTF-16LE, each in a fresh child process so that
 // peak memory figures do not mix. The baseline, measured in the same run, is a tight loader:
 // chunked reads split into lines and fields with memchr, the field bytes appended to one buffer
-// without decoding.
+// without decoding. Times are wall clock with the process's processor time in brackets (on a
+// busy machine the second shows what the work itself costs).
 //
 //     bench_files          the 1,000,000-row table in five character sets
 //     bench_files --10m    the 10,000,000-row UTF-8 table, opened and saved once
@@ -14,6 +15,7 @@
 #include "core/WriteTable.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,17 +66,45 @@ double fileMiB(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 ? double(st.st_size) / 1048576.0 : 0.0;
 }
 
-void printRow(const char *name, double sizeMiB, double open, double save, double peak,
-              const char *note = "") {
-    char saveText[32] = "-";
-    if (save >= 0)
-        std::snprintf(saveText, sizeof saveText, "%.2f", save);
-    std::printf("%-26s %9.1f %8.2f %8s %10.0f  %s\n", name, sizeMiB, open, saveText, peak, note);
+/// Processor time of this process so far (user and system), in seconds.
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+/// Wall-clock and processor time of one step.
+struct Timing {
+    double wall = -1, cpu = -1;
+};
+
+class Stopwatch {
+public:
+    Timing stop() const { return {seconds(m_start), cpuSeconds() - m_cpu}; }
+
+private:
+    Clock::time_point m_start = Clock::now();
+    double m_cpu = cpuSeconds();
+};
+
+std::string timingText(Timing t) {
+    if (t.wall < 0)
+        return "-";
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f (%.2f)", t.wall, t.cpu);
+    return text;
+}
+
+void printRow(const char *name, double sizeMiB, Timing open, Timing save, double peak,
+              const std::string &note) {
+    std::printf("%-26s %9.1f %14s %14s %10.0f  %s\n", name, sizeMiB, timingText(open).c_str(),
+                timingText(save).c_str(), peak, note.c_str());
 }
 
 /// The baseline: every line split into fields at commas, field bytes kept in one buffer.
 void tightLoader(const std::string &path) {
-    const auto start = Clock::now();
+    const Stopwatch watch;
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return;
@@ -115,10 +145,9 @@ void tightLoader(const std::string &path) {
     if (!carry.empty())
         addLine(carry.data(), carry.size());
     ::close(fd);
-    const double open = seconds(start);
-    char note[64];
-    std::snprintf(note, sizeof note, "%zu lines", rowStarts.size());
-    printRow("tight loader (UTF-8)", fileMiB(path), open, -1, peakMiB(), note);
+    const Timing open = watch.stop();
+    printRow("tight loader (UTF-8)", fileMiB(path), open, {}, peakMiB(),
+             std::to_string(rowStarts.size()) + " lines");
 }
 
 /// Opens `path` with the engine's reader and saves it back in the same character set.
@@ -129,9 +158,9 @@ void engineOpenSave(const char *name, const std::string &path, int charSet) {
     QuietPort port;
     ReadOptions ro;
     ro.skipSizeQuestion = true;
-    auto start = Clock::now();
+    const Stopwatch openWatch;
     const std::int64_t size = ReadTable(doc, QString::fromStdString(path), port, nullptr, ro);
-    const double open = seconds(start);
+    const Timing open = openWatch.stop();
     if (size < 0) {
         std::printf("%-26s read failed\n", name);
         return;
@@ -141,21 +170,22 @@ void engineOpenSave(const char *name, const std::string &path, int charSet) {
     doc.defaultSaveFormat = 0;
     doc.defaultSaveCharSet = charSet;
     doc.nlCodeFormat = 0;
-    start = Clock::now();
+    const Stopwatch saveWatch;
     const bool saved = WriteTable(doc, port);
-    const double save = saved ? seconds(start) : -1;
+    const Timing save = saved ? saveWatch.stop() : Timing{};
     const double peak = peakMiB();
     std::string note = std::to_string(doc.table.rowCount() - 1) + " rows";
     if (charSet == CharSetUtf8)
         note += std::system(("cmp -s '" + path + "' '" + out + "'").c_str()) == 0
                     ? ", saved file identical"
                     : ", saved file DIFFERS";
-    printRow(name, fileMiB(path), open, save, peak, note.c_str());
+    printRow(name, fileMiB(path), open, save, peak, note);
     ::unlink(out.c_str());
 }
 
 void printHeader() {
-    std::printf("%-26s %9s %8s %8s %10s\n", "", "size MiB", "open s", "save s", "peak MiB");
+    std::printf("%-26s %9s %14s %14s %10s\n", "", "size MiB", "open s (cpu)", "save s (cpu)",
+                "peak MiB");
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "Tokenizer.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace tabrix {
 
 namespace {
@@ -14,6 +18,15 @@ Tokenizer::Tokenizer(int delimiterMode) {
     for (char16_t c = 0; c < 0x80; ++c)
         m_kind[c] = c == 0 ? End : c < 0x20 ? Blank : Text;
     m_kind[u'"'] = Quote;
+    setDelimiters(delimiterMode);
+    // A plain field runs to the end, a blank or a delimiter; a '*' may start SpaceSentinel.
+    for (char16_t c = 0; c < 0x80; ++c)
+        m_plain[c] = m_kind[c] == End || m_kind[c] == Blank || m_kind[c] == Delim ? PlainEnd
+                     : c == u'*'                                                  ? PlainStar
+                                                                                  : PlainText;
+}
+
+void Tokenizer::setDelimiters(int delimiterMode) {
     switch (delimiterMode) {
         case DelimiterComma:
             m_kind[u','] = Delim;
@@ -60,14 +73,37 @@ std::size_t Tokenizer::skipBlanks(std::u16string_view line, std::size_t p) const
     return p;
 }
 
+std::size_t Tokenizer::skipPlainText(std::u16string_view line, std::size_t p) const {
+#ifdef __SSE2__
+    // Eight code units at a time past text that needs no look: not below U+0020, not a
+    // delimiter, not '*'.
+    const __m128i below = _mm_set1_epi16(0x1F);
+    const __m128i comma = _mm_set1_epi16(m_kind[u','] == Delim ? u',' : 0);
+    const __m128i del = _mm_set1_epi16(m_kind[0x7F] == Delim ? 0x7F : 0);
+    const __m128i star = _mm_set1_epi16(u'*');
+    for (; p + 8 <= line.size(); p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line.data() + p));
+        const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, below), _mm_setzero_si128());
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi16(v, star)),
+                         _mm_or_si128(_mm_cmpeq_epi16(v, comma), _mm_cmpeq_epi16(v, del)));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return p + std::size_t(__builtin_ctz(unsigned(mask)) / 2);
+    }
+#endif
+    return p;
+}
+
 std::size_t Tokenizer::plainField(std::u16string_view line, std::size_t p) {
     const std::size_t start = p;
     bool star = false;
-    for (; p < line.size(); ++p) {
-        const Kind k = kind(line[p]);
-        if (k == End || k == Blank || k == Delim)
+    for (p = skipPlainText(line, p); p < line.size(); ++p) {
+        const char16_t c = line[p];
+        if (c >= 0x80 || m_plain[c] == PlainText)
+            continue;
+        if (m_plain[c] == PlainEnd)
             break;
-        star |= line[p] == u'*';
+        star = true;
     }
     addField(line.substr(start, p - start), star);
     return p;

@@ -42,15 +42,19 @@ public:
 
 private:
     enum Kind : unsigned char { End, Blank, Delim, Quote, Text };
+    enum Plain : unsigned char { PlainText, PlainEnd, PlainStar };
 
     Kind kind(char16_t c) const { return c < 0x80 ? Kind(m_kind[c]) : Text; }
+    void setDelimiters(int delimiterMode);
     std::size_t skipBlanks(std::u16string_view line, std::size_t p) const;
+    std::size_t skipPlainText(std::u16string_view line, std::size_t p) const;
     std::size_t plainField(std::u16string_view line, std::size_t p);
     std::size_t quotedField(std::u16string_view line, std::size_t p);
     void addField(std::u16string_view text, bool mayHoldSentinel);
     void addScratchField(std::size_t from, bool mayHoldSentinel);
 
     unsigned char m_kind[0x80];
+    unsigned char m_plain[0x80];  // ASCII code unit -> Plain, for the plain-field loop
     char16_t m_tabInQuotes;
     std::vector<std::u16string_view> m_fields;
     std::u16string m_scratch;  // reserved per line so that views into it stay valid
