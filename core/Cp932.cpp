@@ -1,22 +1,59 @@
 // Code page 932 <-> UTF-16 through the tables generated from the C library's iconv "CP932".
 
+#include "core/AsciiRun.h"
 #include "core/CharSet.h"
 #include "core/Cp932Tables.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace tabrix {
 
 namespace {
-
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
 bool isHighSurrogate(char16_t u) {
     return u >= 0xD800 && u <= 0xDBFF;
 }
 bool isLowSurrogate(char16_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+using namespace cp932;
+
+/// Decodes the character at `p`: a single byte, a pair, or U+FFFD for a byte that starts none.
+inline void decodeChar(const unsigned char *&p, const unsigned char *end, char16_t *&o) {
+    const unsigned b = *p;
+    const std::uint16_t u = kSingle[b];
+    if (u != kLeadMark) {
+        *o++ = u;
+        ++p;
+        return;
+    }
+    if (end - p >= 2) {
+        const std::uint16_t d = kDouble[(b - 0x80) << 8 | p[1]];
+        if (d != kLeadMark) {
+            *o++ = d;
+            p += 2;
+            return;
+        }
+    }
+    *o++ = kInvalid;
+    ++p;
+}
+
+/// Encodes the code unit at `p` (with its low surrogate, when it is a high one followed by it).
+inline void encodeUnit(const char16_t *&p, const char16_t *end, char *&o) {
+    const char16_t u = *p++;
+    const std::uint16_t bytes = kEncode[u];
+    if (bytes >> 8) {
+        o[0] = static_cast<char>(bytes & 0xFF);
+        o[1] = static_cast<char>(bytes >> 8);
+        o += 2;
+        return;
+    }
+    *o++ = static_cast<char>(bytes);
+    // A surrogate pair is one character that CP932 cannot hold: one '?', not two.
+    if (bytes == '?' && isHighSurrogate(u) && p < end && isLowSurrogate(*p))
+        ++p;
 }
 
 }  // namespace
@@ -26,70 +63,48 @@ bool isLowSurrogate(char16_t u) {
 // byte further on. So a byte that is no code, a lead byte whose trail makes no code, and a lead
 // byte at the very end each give one U+FFFD, and the byte after a rejected lead byte is decoded
 // anew (an ASCII trail therefore survives).
+//
+// Both directions take runs of ASCII sixteen bytes (eight units) at a time and the text between
+// them character by character.
 void DecodeCp932(std::string_view in, std::u16string &out) {
-    using namespace cp932;
     const std::size_t base = out.size();
     out.resize(base + in.size());  // never more code units than bytes
     char16_t *o = out.data() + base;
     const auto *p = reinterpret_cast<const unsigned char *>(in.data());
     const auto *const end = p + in.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            std::uint64_t w;
-            while (end - p >= 8 && (std::memcpy(&w, p, 8), (w & kHighBits) == 0)) {
-                for (int k = 0; k < 8; ++k)
-                    o[k] = p[k];
-                o += 8;
-                p += 8;
-            }
-            if (p == end)
-                break;
-        }
-        const unsigned b = *p;
-        const std::uint16_t u = kSingle[b];
-        if (u != kLeadMark) {
-            *o++ = u;
-            ++p;
+    while (end - p >= 16) {
+        const int n = ascii::widenPrefix16(p, o);
+        p += n;
+        o += n;
+        if (n == 16)
             continue;
-        }
-        if (end - p >= 2) {
-            const std::uint16_t d = kDouble[kLeadRow[b]][p[1]];
-            if (d != kLeadMark) {
-                *o++ = d;
-                p += 2;
-                continue;
-            }
-        }
-        *o++ = kInvalid;
-        ++p;
+        do
+            decodeChar(p, end, o);
+        while (p < end && *p >= 0x80);
     }
+    while (p < end)
+        decodeChar(p, end, o);
     out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 void EncodeCp932(std::u16string_view in, std::string &out) {
-    using namespace cp932;
     const std::size_t base = out.size();
     out.resize(base + 2 * in.size());
     char *o = out.data() + base;
     const char16_t *p = in.data();
     const char16_t *const end = p + in.size();
-    while (p < end) {
-        const char16_t u = *p++;
-        if (u < 0x80) {
-            *o++ = static_cast<char>(u);
+    while (end - p >= 8) {
+        const int n = ascii::narrowPrefix8(p, o);
+        p += n;
+        o += n;
+        if (n == 8)
             continue;
-        }
-        const std::uint16_t c = kEncode[u];
-        if (c >= 0x100) {
-            *o++ = static_cast<char>(c >> 8);
-            *o++ = static_cast<char>(c & 0xFF);
-            continue;
-        }
-        *o++ = static_cast<char>(c);
-        // A surrogate pair is one character that CP932 cannot hold: one '?', not two.
-        if (isHighSurrogate(u) && p < end && isLowSurrogate(*p))
-            ++p;
+        do
+            encodeUnit(p, end, o);
+        while (p < end && *p >= 0x80);
     }
+    while (p < end)
+        encodeUnit(p, end, o);
     out.resize(static_cast<std::size_t>(o - out.data()));
 }
 

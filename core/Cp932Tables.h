@@ -14,12 +14,11 @@ constexpr std::uint16_t kInvalid = 0xFFFD;
 
 /// UTF-16 code unit of each byte, kLeadMark or kInvalid.
 extern const std::uint16_t kSingle[256];
-/// Row of kDouble for each lead byte.
-extern const std::uint8_t kLeadRow[256];
-/// UTF-16 code unit of each (lead, trail) pair by lead row and trail byte, or kLeadMark.
-extern const std::uint16_t kDouble[][256];
-/// CP932 code of each UTF-16 code unit: one byte below 0x100, else lead << 8 | trail; '?' for a
-/// unit CP932 cannot hold (including every surrogate).
+/// UTF-16 code unit of each pair (lead, trail) at (lead - 0x80) * 256 + trail, or kLeadMark.
+extern const std::uint16_t kDouble[128 * 256];
+/// CP932 bytes of each UTF-16 code unit as first byte | second byte << 8, the second byte 0 for
+/// a one-byte code (no trail byte is 0); '?' for a unit CP932 cannot hold (including every
+/// surrogate).
 extern const std::uint16_t kEncode[65536];
 
 }  // namespace tabrix::cp932

@@ -4,10 +4,12 @@
 // Wherever a rule takes "the byte and the next one" and the string ends after the first, the
 // lone byte is copied unchanged: nothing is read past the end, and no byte silently vanishes.
 
+#include "core/AsciiRun.h"
 #include "core/CharSet.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace tabrix {
 
@@ -54,15 +56,16 @@ std::uint16_t voicedKana(Byte k, Byte m) {
 
 // ---- the two-byte arithmetic; bytes wrap modulo 256 for input outside the code ranges ----
 
-void jisToSjis(Byte j1, Byte j2, char *&o) {
+char *jisToSjis(Byte j1, Byte j2, char *o) {
     const Byte s1 = static_cast<Byte>((j1 + 1) / 2 + (j1 < 0x5F ? 0x70 : 0xB0));
     Byte s2;
     if (j1 % 2 == 0)
         s2 = static_cast<Byte>(j2 + 0x7E);
     else
         s2 = static_cast<Byte>(j2 <= 0x5F ? j2 + 0x1F : j2 + 0x20);
-    *o++ = static_cast<char>(s1);
-    *o++ = static_cast<char>(s2);
+    o[0] = static_cast<char>(s1);
+    o[1] = static_cast<char>(s2);
+    return o + 2;
 }
 
 void sjisToJis(Byte s1, Byte s2, Byte &j1, Byte &j2) {
@@ -75,19 +78,26 @@ void sjisToJis(Byte s1, Byte s2, Byte &j1, Byte &j2) {
     }
 }
 
-void put(char *&o, Byte a, Byte b, Byte c) {
+char *put(char *o, Byte a, Byte b, Byte c) {
     o[0] = static_cast<char>(a);
     o[1] = static_cast<char>(b);
     o[2] = static_cast<char>(c);
-    o += 3;
+    return o + 3;
 }
+
+/// How many input bytes a step took and where its output ends. (Output pointers are passed by
+/// value: a char store through a pointer held in memory would force it to be reloaded.)
+struct Step {
+    std::size_t took;
+    char *o;
+};
 
 // ---- reading ISO-2022-JP ----
 
 /// Walks JIS text: every ESC is a three-byte escape whose second byte '$' selects two-byte
 /// mode and '(' one-byte mode; the byte after the escape is data even when it is another ESC.
 /// One-byte mode copies; two-byte mode hands the text at a position to `twoByte`, which writes
-/// and returns how many bytes it took.
+/// it and returns a Step.
 template <class TwoByte>
 char *fromJis(const Byte *s, std::size_t n, char *o, TwoByte twoByte) {
     bool twoByteMode = false;
@@ -102,73 +112,100 @@ char *fromJis(const Byte *s, std::size_t n, char *o, TwoByte twoByte) {
             i += 3;
             if (i >= n)
                 break;
+            if (twoByteMode) {
+                const Step step = twoByte(s, i, n, o);
+                i += step.took;
+                o = step.o;
+            } else {
+                *o++ = static_cast<char>(s[i++]);
+            }
+            continue;
         }
+        // The text up to the next escape is all in the current mode. (A pair may take that
+        // escape as its second byte, as a pair takes whatever byte follows.)
+        const void *esc = std::memchr(s + i, kEsc, n - i);
+        const std::size_t stop =
+            esc ? static_cast<std::size_t>(static_cast<const Byte *>(esc) - s) : n;
         if (twoByteMode) {
-            i += twoByte(s, i, n, o);
+            while (i < stop) {
+                const Step step = twoByte(s, i, n, o);
+                i += step.took;
+                o = step.o;
+            }
         } else {
-            *o++ = static_cast<char>(s[i]);
-            ++i;
+            std::memcpy(o, s + i, stop - i);
+            o += stop - i;
+            i = stop;
         }
     }
     return o;
 }
 
 char *jisToSjisText(const Byte *s, std::size_t n, char *o) {
-    return fromJis(s, n, o, [](const Byte *t, std::size_t i, std::size_t len, char *&w) {
+    return fromJis(s, n, o, [](const Byte *t, std::size_t i, std::size_t len, char *w) {
         if (i + 1 >= len) {
-            *w++ = static_cast<char>(t[i]);
-            return std::size_t{1};
+            *w = static_cast<char>(t[i]);
+            return Step{1, w + 1};
         }
-        jisToSjis(t[i], t[i + 1], w);
-        return std::size_t{2};
+        return Step{2, jisToSjis(t[i], t[i + 1], w)};
     });
 }
 
 char *jisToEucText(const Byte *s, std::size_t n, char *o) {
-    return fromJis(s, n, o, [](const Byte *t, std::size_t i, std::size_t, char *&w) {
+    return fromJis(s, n, o, [](const Byte *t, std::size_t i, std::size_t, char *w) {
         const Byte b = t[i];
-        *w++ = static_cast<char>(b <= 0x20 || b > 0x7E ? b : b | 0x80);
-        return std::size_t{1};
+        *w = static_cast<char>(b <= 0x20 || b > 0x7E ? b : b | 0x80);
+        return Step{1, w + 1};
     });
 }
 
 // ---- between EUC-JP and Shift-JIS ----
 
 char *eucToSjisText(const Byte *s, std::size_t n, char *o) {
-    std::size_t i = 0;
-    while (i < n) {
-        const Byte b = s[i];
-        if (b <= 0x80 || b == 0xFF || i + 1 >= n) {
+    const Byte *p = s;
+    const Byte *const end = s + n;
+    while (p < end) {
+        const Byte b = *p;
+        if (b < 0x80) {
             *o++ = static_cast<char>(b);
-            ++i;
+            p = ascii::copy(p + 1, end, o);
+        } else if (b == 0x80 || b == 0xFF || end - p < 2) {
+            *o++ = static_cast<char>(b);
+            ++p;
         } else if (b == kSs2) {
-            *o++ = static_cast<char>(s[i + 1]);  // half-width katakana stays half-width
-            i += 2;
+            *o++ = static_cast<char>(p[1]);  // half-width katakana stays half-width
+            p += 2;
         } else {
-            jisToSjis(b & 0x7F, s[i + 1] & 0x7F, o);
-            i += 2;
+            o = jisToSjis(b & 0x7F, p[1] & 0x7F, o);
+            p += 2;
         }
     }
     return o;
 }
 
 char *sjisToEucText(const Byte *s, std::size_t n, char *o) {
-    std::size_t i = 0;
-    while (i < n) {
-        const Byte b = s[i];
-        if (b < 0x80 || (!isHalfKana(b) && i + 1 >= n)) {
+    const Byte *p = s;
+    const Byte *const end = s + n;
+    while (p < end) {
+        const Byte b = *p;
+        if (b < 0x80) {
             *o++ = static_cast<char>(b);
-            ++i;
+            p = ascii::copy(p + 1, end, o);
         } else if (isHalfKana(b)) {
-            *o++ = static_cast<char>(kSs2);
+            o[0] = static_cast<char>(kSs2);
+            o[1] = static_cast<char>(b);
+            o += 2;
+            ++p;
+        } else if (end - p < 2) {
             *o++ = static_cast<char>(b);
-            ++i;
+            ++p;
         } else {
             Byte j1, j2;
-            sjisToJis(b, s[i + 1], j1, j2);
-            *o++ = static_cast<char>(j1 | 0x80);
-            *o++ = static_cast<char>(j2 | 0x80);
-            i += 2;
+            sjisToJis(b, p[1], j1, j2);
+            o[0] = static_cast<char>(j1 | 0x80);
+            o[1] = static_cast<char>(j2 | 0x80);
+            o += 2;
+            p += 2;
         }
     }
     return o;
@@ -200,10 +237,10 @@ struct SjisSource {
     static void pairToJis(Byte a, Byte b, Byte &j1, Byte &j2) { sjisToJis(a, b, j1, j2); }
 };
 
-/// Writes the JIS pair of the eight-bit character at `i`; returns the bytes it took. A
-/// half-width katakana becomes full-width, merged with a following voicing mark that fits.
+/// Writes the JIS pair of the eight-bit character at `i`. A half-width katakana becomes
+/// full-width, merged with a following voicing mark that fits.
 template <class Source>
-std::size_t writeJisChar(const Byte *s, std::size_t i, std::size_t n, char *&o) {
+Step writeJisChar(const Byte *s, std::size_t i, std::size_t n, char *o) {
     Byte k = 0;
     if (const std::size_t len = Source::kanaAt(s, i, n, k)) {
         std::uint16_t code = kKanaToJis[k - 0xA1];
@@ -216,19 +253,19 @@ std::size_t writeJisChar(const Byte *s, std::size_t i, std::size_t n, char *&o) 
                 took += markLen;
             }
         }
-        *o++ = static_cast<char>(code >> 8);
-        *o++ = static_cast<char>(code & 0xFF);
-        return took;
+        o[0] = static_cast<char>(code >> 8);
+        o[1] = static_cast<char>(code & 0xFF);
+        return {took, o + 2};
     }
     if (i + 1 >= n) {
-        *o++ = static_cast<char>(s[i]);
-        return 1;
+        o[0] = static_cast<char>(s[i]);
+        return {1, o + 1};
     }
     Byte j1, j2;
     Source::pairToJis(s[i], s[i + 1], j1, j2);
-    *o++ = static_cast<char>(j1);
-    *o++ = static_cast<char>(j2);
-    return 2;
+    o[0] = static_cast<char>(j1);
+    o[1] = static_cast<char>(j2);
+    return {2, o + 2};
 }
 
 /// EUC-JP or Shift-JIS to JIS: ESC $ B before eight-bit text, ESC ( J before any other byte
@@ -240,18 +277,21 @@ char *toJisText(const Byte *s, std::size_t n, char *o) {
     while (i < n) {
         if (s[i] >= 0x80) {
             if (!twoByteMode)
-                put(o, kEsc, '$', 'B');
+                o = put(o, kEsc, '$', 'B');
             twoByteMode = true;
-            i += writeJisChar<Source>(s, i, n, o);
+            const Step step = writeJisChar<Source>(s, i, n, o);
+            i += step.took;
+            o = step.o;
         } else {
             if (twoByteMode)
-                put(o, kEsc, '(', 'J');
+                o = put(o, kEsc, '(', 'J');
             twoByteMode = false;
             *o++ = static_cast<char>(s[i++]);
+            i = static_cast<std::size_t>(ascii::copy(s + i, s + n, o) - s);
         }
     }
     if (twoByteMode)
-        put(o, kEsc, '(', 'J');
+        o = put(o, kEsc, '(', 'J');
     return o;
 }
 
@@ -299,15 +339,30 @@ int DetectJCode(std::string_view str) {
     const std::size_t len = str.size();
     // The binary test and the scan both stop before the last byte.
     const std::size_t binaryEnd = std::min<std::size_t>(512, len == 0 ? 0 : len - 1);
-    for (std::size_t i = 0; i < binaryEnd; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= binaryEnd; i += 8) {
+        const std::uint64_t w = ascii::load8(s + i);
+        if (ascii::anyBelow(w, 0x08) || ascii::anyEqual(w, 0xFF))
+            return JCodeBinary;
+    }
+    for (; i < binaryEnd; ++i) {
         if (s[i] < 0x08 || s[i] == 0xFF)
             return JCodeBinary;
     }
     int code = JCodeAscii;
-    std::size_t i = 0;
+    i = 0;
     // Inside the loop s[i + 1] always exists; the only look further is ESC $ x, where a
     // missing x reads as 0 and decides nothing.
     while ((code == JCodeAscii || code == JCodeEucOrSjis) && i + 1 < len) {
+        // Blocks of bytes 0x08-0x7F other than ESC decide nothing.
+        while (i + 9 <= len) {
+            const std::uint64_t w = ascii::load8(s + i);
+            if ((w & ascii::kHighBits) != 0 || ascii::anyBelow(w, 0x08) || ascii::anyEqual(w, kEsc))
+                break;
+            i += 8;
+        }
+        if (i + 1 >= len)
+            break;
         const Byte b = s[i];
         const Byte n = s[i + 1];
         std::size_t last = i;  // the last byte looked at

@@ -1,5 +1,6 @@
 // UTF-8 and UTF-16 <-> UTF-16 code units.
 
+#include "core/AsciiRun.h"
 #include "core/CharSet.h"
 
 #include <bit>
@@ -10,26 +11,56 @@ namespace tabrix {
 
 namespace {
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
 bool isContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-/// Widens a run of ASCII bytes eight at a time; returns where the run (or the input) stops.
-const unsigned char *copyAscii(const unsigned char *p, const unsigned char *end, char16_t *&o) {
-    std::uint64_t w;
-    while (end - p >= 8 && (std::memcpy(&w, p, 8), (w & kHighBits) == 0)) {
-        for (int k = 0; k < 8; ++k)
-            o[k] = p[k];
-        o += 8;
-        p += 8;
-    }
-    return p;
-}
-
 char16_t swapped(char16_t u) {
     return static_cast<char16_t>((u >> 8) | (u << 8));
+}
+
+/// Decodes the multi-byte sequence at `p`; false when it is not one that is accepted.
+inline bool decodeSequence(const unsigned char *&p, const unsigned char *end, char16_t *&o) {
+    const unsigned b = *p;
+    const std::ptrdiff_t left = end - p;
+    if (b >= 0xE0 && b <= 0xEF && left >= 3 && isContinuation(p[1]) && isContinuation(p[2])) {
+        *o++ = static_cast<char16_t>((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+        p += 3;
+        return true;
+    }
+    if (b >= 0xC0 && b <= 0xDF && left >= 2 && isContinuation(p[1])) {
+        *o++ = static_cast<char16_t>((b & 0x1F) << 6 | (p[1] & 0x3F));
+        p += 2;
+        return true;
+    }
+    if (b >= 0xF0 && b <= 0xF4 && left >= 4 && isContinuation(p[1]) && isContinuation(p[2]) &&
+        isContinuation(p[3])) {
+        const std::uint32_t c =
+            (b & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+        if (c < 0x10000 || c > 0x10FFFF)
+            return false;
+        *o++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        p += 4;
+        return true;
+    }
+    return false;
+}
+
+/// Writes one code unit in one to three bytes.
+inline void encodeUnit(char16_t u, char *&o) {
+    if (u < 0x80) {
+        *o++ = static_cast<char>(u);
+    } else if (u < 0x800) {
+        o[0] = static_cast<char>(0xC0 | u >> 6);
+        o[1] = static_cast<char>(0x80 | (u & 0x3F));
+        o += 2;
+    } else {
+        o[0] = static_cast<char>(0xE0 | u >> 12);
+        o[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+        o[2] = static_cast<char>(0x80 | (u & 0x3F));
+        o += 3;
+    }
 }
 
 }  // namespace
@@ -48,34 +79,24 @@ bool DecodeUtf8Line(std::string_view in, std::u16string &out) {
     char16_t *o = out.data() + base;
     const auto *p = reinterpret_cast<const unsigned char *>(in.data());
     const auto *const end = p + in.size();
-    while (p < end) {
-        const unsigned b = *p;
-        if (b < 0x80) {
-            *o++ = static_cast<char16_t>(b);
-            p = copyAscii(p + 1, end, o);
+    bool ok = true;
+    while (ok && end - p >= 16) {
+        const int n = ascii::widenPrefix16(p, o);
+        p += n;
+        o += n;
+        if (n == 16)
             continue;
-        }
-        const std::ptrdiff_t left = end - p;
-        if (b >= 0xE0 && b <= 0xEF && left >= 3 && isContinuation(p[1]) && isContinuation(p[2])) {
-            *o++ = static_cast<char16_t>((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
-            p += 3;
-        } else if (b >= 0xC0 && b <= 0xDF && left >= 2 && isContinuation(p[1])) {
-            *o++ = static_cast<char16_t>((b & 0x1F) << 6 | (p[1] & 0x3F));
-            p += 2;
-        } else if (b >= 0xF0 && b <= 0xF4 && left >= 4 && isContinuation(p[1]) &&
-                   isContinuation(p[2]) && isContinuation(p[3])) {
-            const std::uint32_t c =
-                (b & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F);
-            if (c < 0x10000 || c > 0x10FFFF)
-                break;
-            *o++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-            p += 4;
-        } else {
-            break;
-        }
+        do
+            ok = decodeSequence(p, end, o);
+        while (ok && p < end && *p >= 0x80);
     }
-    if (p != end) {
+    while (ok && p < end) {
+        if (*p < 0x80)
+            *o++ = *p++;
+        else
+            ok = decodeSequence(p, end, o);
+    }
+    if (!ok) {
         out.resize(base);
         return false;
     }
@@ -87,18 +108,20 @@ void EncodeUtf8(std::u16string_view in, std::string &out) {
     const std::size_t base = out.size();
     out.resize(base + 3 * in.size());
     char *o = out.data() + base;
-    for (const char16_t u : in) {
-        if (u < 0x80) {
-            *o++ = static_cast<char>(u);
-        } else if (u < 0x800) {
-            *o++ = static_cast<char>(0xC0 | u >> 6);
-            *o++ = static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            *o++ = static_cast<char>(0xE0 | u >> 12);
-            *o++ = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-            *o++ = static_cast<char>(0x80 | (u & 0x3F));
-        }
+    const char16_t *p = in.data();
+    const char16_t *const end = p + in.size();
+    while (end - p >= 8) {
+        const int n = ascii::narrowPrefix8(p, o);
+        p += n;
+        o += n;
+        if (n == 8)
+            continue;
+        do
+            encodeUnit(*p++, o);
+        while (p < end && *p >= 0x80);
     }
+    while (p < end)
+        encodeUnit(*p++, o);
     out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
