@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/UserPort.h"
+#include "dialogs/ProgressWindow.h"
 
 #include <QPointer>
 #include <QString>
@@ -13,7 +14,7 @@ class QWidget;
 namespace tabrix {
 
 class DialogBase;
-class ProgressWindow;
+
 class Tfrm_FileOpening;
 
 /// Decides when a poll that runs very often should let pending events run: at most once per
@@ -87,8 +88,10 @@ public:
     /// The progress window shown now, if any.
     ProgressWindow *progressWindow() const { return m_progress; }
 
-private:
+    /// Runs a dialog modally over the main window; returns its result.
     int runDialog(DialogBase &dialog);
+
+private:
 
     QWidget *m_window;
     QPointer<ProgressWindow> m_progress;
