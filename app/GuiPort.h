@@ -92,7 +92,6 @@ public:
     int runDialog(DialogBase &dialog);
 
 private:
-
     QWidget *m_window;
     QPointer<ProgressWindow> m_progress;
     QPointer<Tfrm_FileOpening> m_fileOpening;

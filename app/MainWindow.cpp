@@ -171,6 +171,10 @@ void MainWindow::buildStatusBar() {
 }
 
 void MainWindow::loadSettings() {
+    // TABRIX_SETTINGS_DIR points a copy of the program at another settings folder.
+    if (m_options.settingsDir.isEmpty())
+        m_options.settingsDir =
+            QProcessEnvironment::systemEnvironment().value(QStringLiteral("TABRIX_SETTINGS_DIR"));
     m_paths = m_options.settingsDir.isEmpty()
                   ? SettingsPaths::forExecutable(QCoreApplication::applicationDirPath(),
                                                  QProcessEnvironment::systemEnvironment())

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <set>
+
 using namespace tabrix;
 
 namespace {
@@ -509,6 +511,9 @@ private slots:
 
     void idlePassEnablesOnlyBoundCommands() {
         MainWindow w;
+        // Commands the window itself binds that are enabled while no table is shown.
+        const std::set<Cmd> windowCommands = {Cmd::act_FileNew, Cmd::act_Open, Cmd::act_NewOpen,
+                                              Cmd::FileExit1};
         int runs = 0;
         bool canSort = false;
         w.commands().bind(Cmd::act_AutoColWidthOpt, [&] { ++runs; });
@@ -520,14 +525,14 @@ private slots:
         QTRY_VERIFY(act(w, Cmd::act_AutoColWidthOpt)->isEnabled());
         for (const CommandInfo &info : commandTable()) {
             QCOMPARE(w.commands().action(info.id)->isEnabled(),
-                     info.id == Cmd::act_AutoColWidthOpt);
+                     info.id == Cmd::act_AutoColWidthOpt || windowCommands.count(info.id) > 0);
             QVERIFY(w.commands().action(info.id)->isVisible());
         }
         canSort = true;
         QApplication::postEvent(&w, new QEvent(QEvent::User));
         QTRY_VERIFY(act(w, Cmd::act_Sort)->isEnabled());
         act(w, Cmd::act_Sort)->trigger();
-        act(w, Cmd::act_FileNew)->trigger();
+        act(w, Cmd::act_Print)->trigger();  // never bound: stays disabled and does nothing
         QCOMPARE(runs, 1);
     }
 
