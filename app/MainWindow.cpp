@@ -292,6 +292,11 @@ void MainWindow::startup() {
             m_menus->rebuildToolBar(layout);
         setStatusText({});
     }
+    // A copy started for another window's file comes to the front by itself.
+    if (m_args.newWindow) {
+        raise();
+        activateWindow();
+    }
     if (!m_args.path.isEmpty() && m_files->openPath(m_args.path, false) && m_args.saveLock) {
         m_doc.saveLock = m_args.saveLock;
         showSaveLock();
