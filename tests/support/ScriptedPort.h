@@ -78,11 +78,14 @@ public:
     }
     std::optional<QString> askPassword(const QString &label1, const QString &label2) override {
         passwordAsked.emplace_back(label1, label2);
-        if (passwords.empty())
+        if (passwords.empty() || !passwords.front()) {
+            if (!passwords.empty())
+                passwords.pop_front();
             return std::nullopt;
-        auto next = passwords.front();
+        }
+        const QString text = *passwords.front();
         passwords.pop_front();
-        return next;
+        return text;
     }
     void progressBegin(const QString &title, const QString &detail, std::int64_t maximum) override {
         progressShown.push_back({title, detail, maximum});
