@@ -44,13 +44,11 @@ inline void decodeChar(const unsigned char *&p, const unsigned char *end, char16
 inline void encodeUnit(const char16_t *&p, const char16_t *end, char *&o) {
     const char16_t u = *p++;
     const std::uint16_t bytes = kEncode[u];
-    if (bytes >> 8) {
-        o[0] = static_cast<char>(bytes & 0xFF);
-        o[1] = static_cast<char>(bytes >> 8);
-        o += 2;
-        return;
-    }
-    *o++ = static_cast<char>(bytes);
+    // Both bytes are stored (the output holds two bytes per unit); the second counts only when
+    // it is not 0, which spares a branch between one- and two-byte codes.
+    o[0] = static_cast<char>(bytes & 0xFF);
+    o[1] = static_cast<char>(bytes >> 8);
+    o += (bytes >> 8) != 0 ? 2 : 1;
     // A surrogate pair is one character that CP932 cannot hold: one '?', not two.
     if (bytes == '?' && isHighSurrogate(u) && p < end && isLowSurrogate(*p))
         ++p;
