@@ -6,6 +6,7 @@
 
 #include "core/AsciiRun.h"
 #include "core/CharSet.h"
+#include "core/JisPair.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,28 +55,11 @@ std::uint16_t voicedKana(Byte k, Byte m) {
     return 0;
 }
 
-// ---- the two-byte arithmetic; bytes wrap modulo 256 for input outside the code ranges ----
-
 char *jisToSjis(Byte j1, Byte j2, char *o) {
-    const Byte s1 = static_cast<Byte>((j1 + 1) / 2 + (j1 < 0x5F ? 0x70 : 0xB0));
-    Byte s2;
-    if (j1 % 2 == 0)
-        s2 = static_cast<Byte>(j2 + 0x7E);
-    else
-        s2 = static_cast<Byte>(j2 <= 0x5F ? j2 + 0x1F : j2 + 0x20);
-    o[0] = static_cast<char>(s1);
-    o[1] = static_cast<char>(s2);
+    const jis::BytePair s = jis::toSjis(j1, j2);
+    o[0] = static_cast<char>(s.first);
+    o[1] = static_cast<char>(s.second);
     return o + 2;
-}
-
-void sjisToJis(Byte s1, Byte s2, Byte &j1, Byte &j2) {
-    j1 = static_cast<Byte>(2 * (s1 - (s1 < 0xA0 ? 0x70 : 0xB0)));
-    if (s2 < 0x9F) {
-        j1 = static_cast<Byte>(j1 - 1);
-        j2 = static_cast<Byte>(s2 - (s2 > 0x7F ? 0x20 : 0x1F));
-    } else {
-        j2 = static_cast<Byte>(s2 - 0x7E);
-    }
 }
 
 char *put(char *o, Byte a, Byte b, Byte c) {
@@ -200,10 +184,9 @@ char *sjisToEucText(const Byte *s, std::size_t n, char *o) {
             *o++ = static_cast<char>(b);
             ++p;
         } else {
-            Byte j1, j2;
-            sjisToJis(b, p[1], j1, j2);
-            o[0] = static_cast<char>(j1 | 0x80);
-            o[1] = static_cast<char>(j2 | 0x80);
+            const jis::BytePair j = jis::fromSjis(b, p[1]);
+            o[0] = static_cast<char>(j.first | 0x80);
+            o[1] = static_cast<char>(j.second | 0x80);
             o += 2;
             p += 2;
         }
@@ -221,9 +204,8 @@ struct EucSource {
         k = s[i + 1];
         return 2;
     }
-    static void pairToJis(Byte a, Byte b, Byte &j1, Byte &j2) {
-        j1 = a & 0x7F;
-        j2 = b & 0x7F;
+    static jis::BytePair pairToJis(Byte a, Byte b) {
+        return {static_cast<Byte>(a & 0x7F), static_cast<Byte>(b & 0x7F)};
     }
 };
 
@@ -234,7 +216,7 @@ struct SjisSource {
         k = s[i];
         return 1;
     }
-    static void pairToJis(Byte a, Byte b, Byte &j1, Byte &j2) { sjisToJis(a, b, j1, j2); }
+    static jis::BytePair pairToJis(Byte a, Byte b) { return jis::fromSjis(a, b); }
 };
 
 /// Writes the JIS pair of the eight-bit character at `i`. A half-width katakana becomes
@@ -261,10 +243,9 @@ Step writeJisChar(const Byte *s, std::size_t i, std::size_t n, char *o) {
         o[0] = static_cast<char>(s[i]);
         return {1, o + 1};
     }
-    Byte j1, j2;
-    Source::pairToJis(s[i], s[i + 1], j1, j2);
-    o[0] = static_cast<char>(j1);
-    o[1] = static_cast<char>(j2);
+    const jis::BytePair j = Source::pairToJis(s[i], s[i + 1]);
+    o[0] = static_cast<char>(j.first);
+    o[1] = static_cast<char>(j.second);
     return {2, o + 2};
 }
 

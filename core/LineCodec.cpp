@@ -1,6 +1,12 @@
 // One line of a file in any of the six character sets, as the reader and the writer see it.
 
+#include "core/AsciiRun.h"
 #include "core/CharSet.h"
+#include "core/Cp932Tables.h"
+#include "core/JisPair.h"
+
+#include <array>
+#include <cstdint>
 
 namespace tabrix {
 
@@ -14,6 +20,84 @@ std::string &scratch() {
     return buffer;
 }
 
+/// Code page 932 decoding of every EUC-JP pair 0xA1-0xFE x 0xA1-0xFE through its Shift-JIS
+/// pair, or kLeadMark where code page 932 maps nothing; built on first use.
+const std::array<std::uint16_t, 94 * 94> &eucPairs() {
+    static const auto table = [] {
+        std::array<std::uint16_t, 94 * 94> t{};
+        for (int b = 0; b < 94; ++b) {
+            for (int c = 0; c < 94; ++c) {
+                const jis::BytePair s = jis::toSjis(static_cast<unsigned char>(0x21 + b),
+                                                    static_cast<unsigned char>(0x21 + c));
+                t[b * 94 + c] = cp932::kDouble[(s.first - 0x80) << 8 | s.second];
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+/// Decodes the EUC-JP character at `p` (not ASCII) when it is a JIS X 0208 pair that code page
+/// 932 maps or a half-width katakana; false, taking nothing, for anything else.
+inline bool decodeEucChar(const unsigned char *&p, const unsigned char *end, char16_t *&o,
+                          const std::uint16_t *pairs) {
+    if (end - p < 2)
+        return false;
+    const unsigned b = p[0] - 0xA1u;
+    const unsigned t = p[1] - 0xA1u;
+    std::uint16_t d;
+    if (b < 94 && t < 94)
+        d = pairs[b * 94 + t];
+    else if (p[0] == 0x8E && t <= 0xDF - 0xA1)
+        d = cp932::kSingle[p[1]];  // half-width katakana
+    else
+        return false;
+    if (d == cp932::kLeadMark)
+        return false;
+    *o++ = d;
+    p += 2;
+    return true;
+}
+
+/// EUC-JP to UTF-16 exactly as ConvertJCodeFrom to Shift-JIS and DecodeCp932 would give, in one
+/// pass where it can: ASCII, mapped JIS X 0208 pairs and half-width katakana are decoded
+/// directly; from the first other byte on, the rest of the line takes the two steps. Each
+/// character decoded directly is a whole unit of both steps, so they start on the same
+/// boundaries as if they had run from the beginning.
+void decodeEucLine(std::string_view bytes, std::u16string &out) {
+    const std::size_t base = out.size();
+    out.resize(base + bytes.size());  // never more code units than bytes
+    char16_t *o = out.data() + base;
+    const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *p = begin;
+    const auto *const end = p + bytes.size();
+    const std::uint16_t *const pairs = eucPairs().data();
+    bool direct = true;
+    while (direct && end - p >= 16) {
+        const int n = ascii::widenPrefix16(p, o);
+        p += n;
+        o += n;
+        if (n == 16)
+            continue;
+        do
+            direct = decodeEucChar(p, end, o, pairs);
+        while (direct && p < end && *p >= 0x80);
+    }
+    while (direct && p < end) {
+        if (*p < 0x80)
+            *o++ = *p++;
+        else
+            direct = decodeEucChar(p, end, o, pairs);
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    if (p != end) {
+        std::string &sjis = scratch();
+        ConvertJCodeFromAppend(bytes.substr(static_cast<std::size_t>(p - begin)), JCodeEuc,
+                               JCodeShiftJis, sjis);
+        DecodeCp932(sjis, out);
+    }
+}
+
 }  // namespace
 
 bool DecodeLine(int charSet, std::string_view bytes, std::u16string &out) {
@@ -21,12 +105,9 @@ bool DecodeLine(int charSet, std::string_view bytes, std::u16string &out) {
         case CharSetShiftJis:
             DecodeCp932(bytes, out);
             return true;
-        case CharSetEuc: {
-            std::string &sjis = scratch();
-            ConvertJCodeFromAppend(bytes, JCodeEuc, JCodeShiftJis, sjis);
-            DecodeCp932(sjis, out);
+        case CharSetEuc:
+            decodeEucLine(bytes, out);
             return true;
-        }
         case CharSetJis: {
             std::string &sjis = scratch();
             ConvertJCodeAppend(bytes, JCodeShiftJis, sjis);

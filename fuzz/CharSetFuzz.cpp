@@ -76,6 +76,14 @@ void fuzzDecoders(std::string_view bytes) {
         if (!DecodeLine(charSet, bytes, text))
             check(text.empty());
     }
+
+    // EUC-JP lines are decoded in one pass where possible; the result must be that of the two
+    // steps the reader is defined by.
+    text.clear();
+    DecodeLine(CharSetEuc, bytes, text);
+    std::u16string twoSteps;
+    DecodeCp932(ConvertJCodeFrom(bytes, JCodeEuc, JCodeShiftJis), twoSteps);
+    check(text == twoSteps);
 }
 
 void fuzzEncoders(std::string_view bytes) {

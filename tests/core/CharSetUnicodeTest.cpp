@@ -151,6 +151,26 @@ TEST(Line, JisReaderConvertsEachLineByItsOwnCode) {
     }
 }
 
+// The EUC-JP reader decodes in one pass where it can; it must give what converting to Shift-JIS
+// and decoding code page 932 gives, for every pair of bytes and around them.
+TEST(Line, EucLinesDecodeAsThroughShiftJis) {
+    const auto twoSteps = [](const std::string &euc) {
+        std::u16string text;
+        DecodeCp932(ConvertJCodeFrom(euc, JCodeEuc, JCodeShiftJis), text);
+        return text;
+    };
+    for (int b1 = 0x80; b1 <= 0xFF; ++b1) {
+        for (int b2 = 0; b2 <= 0xFF; ++b2) {
+            const std::string pair{static_cast<char>(b1), static_cast<char>(b2)};
+            for (const std::string &line : {pair, "abcdefghijklmnop" + pair + "\xA4\xA2" + pair}) {
+                std::u16string text;
+                ASSERT_TRUE(DecodeLine(CharSetEuc, line, text));
+                ASSERT_EQ(text, twoSteps(line)) << b1 << " " << b2;
+            }
+        }
+    }
+}
+
 TEST(Line, UnreadableLinesAppendNothing) {
     std::u16string text = u"x";
     EXPECT_FALSE(DecodeLine(CharSetUtf8, "a\xE3\x81", text));
