@@ -82,20 +82,21 @@ struct Step {
 /// mode and '(' one-byte mode; the byte after the escape is data even when it is another ESC.
 /// One-byte mode copies; two-byte mode hands the text at a position to `twoByte`, which writes
 /// it and returns a Step.
-template <class TwoByte>
-char *fromJis(const Byte *s, std::size_t n, char *o, TwoByte twoByte) {
+/// Where a walk over JIS text starts: in which mode, and whether the first byte is data because
+/// an escape has just been skipped.
+struct JisState {
     bool twoByteMode = false;
+    bool dataFirst = false;
+};
+
+template <class TwoByte>
+char *fromJis(const Byte *s, std::size_t n, char *o, TwoByte twoByte, JisState state = {}) {
+    bool twoByteMode = state.twoByteMode;
+    bool data = state.dataFirst;  // the byte at i is data, even an ESC
     std::size_t i = 0;
     while (i < n) {
-        if (s[i] == kEsc) {
-            const Byte kind = i + 1 < n ? s[i + 1] : 0;
-            if (kind == '$')
-                twoByteMode = true;
-            else if (kind == '(')
-                twoByteMode = false;
-            i += 3;
-            if (i >= n)
-                break;
+        if (data) {
+            data = false;
             if (twoByteMode) {
                 const Step step = twoByte(s, i, n, o);
                 i += step.took;
@@ -103,6 +104,16 @@ char *fromJis(const Byte *s, std::size_t n, char *o, TwoByte twoByte) {
             } else {
                 *o++ = static_cast<char>(s[i++]);
             }
+            continue;
+        }
+        if (s[i] == kEsc) {
+            const Byte kind = i + 1 < n ? s[i + 1] : 0;
+            if (kind == '$')
+                twoByteMode = true;
+            else if (kind == '(')
+                twoByteMode = false;
+            i += 3;
+            data = true;
             continue;
         }
         // The text up to the next escape is all in the current mode. (A pair may take that
@@ -125,14 +136,21 @@ char *fromJis(const Byte *s, std::size_t n, char *o, TwoByte twoByte) {
     return o;
 }
 
+char *jisToSjisFrom(const Byte *s, std::size_t n, char *o, JisState state) {
+    return fromJis(
+        s, n, o,
+        [](const Byte *t, std::size_t i, std::size_t len, char *w) {
+            if (i + 1 >= len) {
+                *w = static_cast<char>(t[i]);
+                return Step{1, w + 1};
+            }
+            return Step{2, jisToSjis(t[i], t[i + 1], w)};
+        },
+        state);
+}
+
 char *jisToSjisText(const Byte *s, std::size_t n, char *o) {
-    return fromJis(s, n, o, [](const Byte *t, std::size_t i, std::size_t len, char *w) {
-        if (i + 1 >= len) {
-            *w = static_cast<char>(t[i]);
-            return Step{1, w + 1};
-        }
-        return Step{2, jisToSjis(t[i], t[i + 1], w)};
-    });
+    return jisToSjisFrom(s, n, o, {});
 }
 
 char *jisToEucText(const Byte *s, std::size_t n, char *o) {
@@ -314,6 +332,14 @@ Route route(int source, int target) {
 }
 
 }  // namespace
+
+void jis::appendSjis(std::string_view text, bool twoByteMode, bool dataFirst, std::string &out) {
+    const std::size_t base = out.size();
+    out.resize(base + text.size());
+    char *end = jisToSjisFrom(reinterpret_cast<const Byte *>(text.data()), text.size(),
+                              out.data() + base, {twoByteMode, dataFirst});
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
 
 int DetectJCode(std::string_view str) {
     const auto *s = reinterpret_cast<const Byte *>(str.data());

@@ -1,7 +1,11 @@
 #pragma once
 
-// The published JIS X 0208 <-> Shift_JIS arithmetic on one two-byte character. Bytes wrap modulo
-// 256 for input outside the code ranges, so that any bytes give some pair.
+// JIS helpers shared by the converters: the published JIS X 0208 <-> Shift_JIS arithmetic on one
+// two-byte character (bytes wrap modulo 256 for input outside the code ranges, so that any bytes
+// give some pair), and the JIS to Shift-JIS conversion from a given state.
+
+#include <string>
+#include <string_view>
 
 namespace tabrix::jis {
 
@@ -24,5 +28,10 @@ constexpr BytePair fromSjis(unsigned char s1, unsigned char s2) {
                 static_cast<unsigned char>(s2 - (s2 > 0x7F ? 0x20 : 0x1F))};
     return {j1, static_cast<unsigned char>(s2 - 0x7E)};
 }
+
+/// Appends the Shift-JIS conversion of ISO-2022-JP text as ConvertJCodeFrom makes it, but read
+/// from the given state: in two-byte mode or not, and with the first byte taken as data (as
+/// after an escape) or not.
+void appendSjis(std::string_view text, bool twoByteMode, bool dataFirst, std::string &out);
 
 }  // namespace tabrix::jis

@@ -20,9 +20,9 @@ std::string &scratch() {
     return buffer;
 }
 
-/// Code page 932 decoding of every EUC-JP pair 0xA1-0xFE x 0xA1-0xFE through its Shift-JIS
-/// pair, or kLeadMark where code page 932 maps nothing; built on first use.
-const std::array<std::uint16_t, 94 * 94> &eucPairs() {
+/// Code page 932 decoding of every JIS X 0208 pair 0x21-0x7E x 0x21-0x7E (EUC-JP: 0xA1-0xFE)
+/// through its Shift-JIS pair, or kLeadMark where code page 932 maps nothing; built on first use.
+const std::array<std::uint16_t, 94 * 94> &jisPairs() {
     static const auto table = [] {
         std::array<std::uint16_t, 94 * 94> t{};
         for (int b = 0; b < 94; ++b) {
@@ -71,7 +71,7 @@ void decodeEucLine(std::string_view bytes, std::u16string &out) {
     const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *p = begin;
     const auto *const end = p + bytes.size();
-    const std::uint16_t *const pairs = eucPairs().data();
+    const std::uint16_t *const pairs = jisPairs().data();
     bool direct = true;
     while (direct && end - p >= 16) {
         const int n = ascii::widenPrefix16(p, o);
@@ -98,6 +98,70 @@ void decodeEucLine(std::string_view bytes, std::u16string &out) {
     }
 }
 
+/// Continues a JIS line from byte `i` in the given state through Shift-JIS and code page 932.
+void finishJisLine(std::string_view bytes, std::size_t i, bool twoByteMode, bool dataFirst,
+                   std::u16string &out) {
+    std::string &sjis = scratch();
+    jis::appendSjis(bytes.substr(i), twoByteMode, dataFirst, sjis);
+    DecodeCp932(sjis, out);
+}
+
+/// ISO-2022-JP reading: ConvertJCode to Shift-JIS, then code page 932. A line detected as JIS is
+/// decoded in one pass while it holds ASCII in one-byte mode and mapped JIS X 0208 pairs in
+/// two-byte mode; from the first other byte on, the rest takes the two steps from the state
+/// reached (as for EUC-JP, each character decoded directly is a whole unit of both steps).
+void decodeJisLine(std::string_view bytes, std::u16string &out) {
+    const int code = DetectJCode(bytes);
+    if (code == JCodeEuc) {
+        decodeEucLine(bytes, out);
+        return;
+    }
+    if (code != JCodeJis && code != JCodeJisOld) {
+        DecodeCp932(bytes, out);  // kept as it is: Shift-JIS, undecided, ASCII or binary
+        return;
+    }
+    const std::uint16_t *const pairs = jisPairs().data();
+    const auto *const s = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = bytes.size();
+    const std::size_t base = out.size();
+    out.resize(base + n);
+    char16_t *o = out.data() + base;
+    bool twoByteMode = false;
+    bool data = false;  // the byte at i follows an escape and is data, even an ESC
+    std::size_t i = 0;
+    while (i < n) {
+        if (s[i] == 0x1B && !data) {
+            const unsigned char kind = i + 1 < n ? s[i + 1] : 0;
+            if (kind == '$')
+                twoByteMode = true;
+            else if (kind == '(')
+                twoByteMode = false;
+            i += 3;
+            data = true;
+            continue;
+        }
+        if (!twoByteMode && s[i] < 0x80) {
+            *o++ = s[i++];
+            data = false;
+            continue;
+        }
+        if (twoByteMode && i + 1 < n) {
+            const unsigned j1 = s[i] - 0x21u;
+            const unsigned j2 = s[i + 1] - 0x21u;
+            if (j1 < 94 && j2 < 94 && pairs[j1 * 94 + j2] != cp932::kLeadMark) {
+                *o++ = pairs[j1 * 94 + j2];
+                i += 2;
+                data = false;
+                continue;
+            }
+        }
+        break;
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    if (i < n)
+        finishJisLine(bytes, i, twoByteMode, data, out);
+}
+
 }  // namespace
 
 bool DecodeLine(int charSet, std::string_view bytes, std::u16string &out) {
@@ -108,12 +172,9 @@ bool DecodeLine(int charSet, std::string_view bytes, std::u16string &out) {
         case CharSetEuc:
             decodeEucLine(bytes, out);
             return true;
-        case CharSetJis: {
-            std::string &sjis = scratch();
-            ConvertJCodeAppend(bytes, JCodeShiftJis, sjis);
-            DecodeCp932(sjis, out);
+        case CharSetJis:
+            decodeJisLine(bytes, out);
             return true;
-        }
         case CharSetUtf16Le:
         case CharSetUtf16Be:
             DecodeUtf16(bytes, charSet == CharSetUtf16Be, out);

@@ -77,12 +77,18 @@ void fuzzDecoders(std::string_view bytes) {
             check(text.empty());
     }
 
-    // EUC-JP lines are decoded in one pass where possible; the result must be that of the two
-    // steps the reader is defined by.
+    // EUC-JP and ISO-2022-JP lines are decoded in one pass where possible; the result must be
+    // that of the two steps the reader is defined by.
     text.clear();
     DecodeLine(CharSetEuc, bytes, text);
     std::u16string twoSteps;
     DecodeCp932(ConvertJCodeFrom(bytes, JCodeEuc, JCodeShiftJis), twoSteps);
+    check(text == twoSteps);
+    // The same for ISO-2022-JP lines and their detection.
+    text.clear();
+    DecodeLine(CharSetJis, bytes, text);
+    twoSteps.clear();
+    DecodeCp932(ConvertJCode(bytes, JCodeShiftJis), twoSteps);
     check(text == twoSteps);
 }
 

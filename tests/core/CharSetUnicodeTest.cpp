@@ -151,21 +151,33 @@ TEST(Line, JisReaderConvertsEachLineByItsOwnCode) {
     }
 }
 
-// The EUC-JP reader decodes in one pass where it can; it must give what converting to Shift-JIS
-// and decoding code page 932 gives, for every pair of bytes and around them.
-TEST(Line, EucLinesDecodeAsThroughShiftJis) {
-    const auto twoSteps = [](const std::string &euc) {
+// The EUC-JP and ISO-2022-JP readers decode in one pass where they can; they must give what the
+// two steps give (conversion to Shift-JIS, then code page 932) for every pair of bytes, in
+// surroundings that take both the one-pass and the two-step ways.
+TEST(Line, JapaneseLinesDecodeAsThroughShiftJis) {
+    const auto twoSteps = [](int charSet, const std::string &line) {
+        const std::string sjis = charSet == CharSetEuc
+                                     ? ConvertJCodeFrom(line, JCodeEuc, JCodeShiftJis)
+                                     : ConvertJCode(line, JCodeShiftJis);
         std::u16string text;
-        DecodeCp932(ConvertJCodeFrom(euc, JCodeEuc, JCodeShiftJis), text);
+        DecodeCp932(sjis, text);
         return text;
     };
-    for (int b1 = 0x80; b1 <= 0xFF; ++b1) {
+    for (int b1 = 0; b1 <= 0xFF; ++b1) {
         for (int b2 = 0; b2 <= 0xFF; ++b2) {
             const std::string pair{static_cast<char>(b1), static_cast<char>(b2)};
-            for (const std::string &line : {pair, "abcdefghijklmnop" + pair + "\xA4\xA2" + pair}) {
-                std::u16string text;
-                ASSERT_TRUE(DecodeLine(CharSetEuc, line, text));
-                ASSERT_EQ(text, twoSteps(line)) << b1 << " " << b2;
+            const std::string lines[] = {
+                pair,
+                "abcdefghijklmnop" + pair + "\xA4\xA2" + pair,
+                "\x1B$B" + pair + "0!\x1B(Bx" + pair,
+                "a\x1B$B0!" + pair,
+            };
+            for (const int charSet : {CharSetEuc, CharSetJis}) {
+                for (const std::string &line : lines) {
+                    std::u16string text;
+                    ASSERT_TRUE(DecodeLine(charSet, line, text));
+                    ASSERT_EQ(text, twoSteps(charSet, line)) << charSet << " " << b1 << " " << b2;
+                }
             }
         }
     }
