@@ -60,8 +60,10 @@ void EncodeCp932(std::u16string_view in, std::string &out);
 // ---- Unicode ----
 
 /// Appends the UTF-16 code units of one line of UTF-8 to `out`. Sequences of 1 to 3 bytes give
-/// one code unit each. Returns false, appending nothing, when a multi-byte sequence is cut off by
-/// the end of the line or lacks a continuation byte: such a line reads as empty.
+/// one code unit each; a four-byte sequence of a character above U+FFFF gives its surrogate pair.
+/// Returns false, appending nothing, when a multi-byte sequence is cut off by the end of the line
+/// or lacks a continuation byte, or a byte starts no sequence (a continuation byte alone, F5-FF,
+/// a four-byte value outside U+10000..U+10FFFF): such a line reads as empty.
 bool DecodeUtf8Line(std::string_view in, std::u16string &out);
 /// Appends UTF-8 for every UTF-16 code unit on its own (a surrogate pair becomes two three-byte
 /// sequences, which DecodeUtf8Line turns back into the pair).

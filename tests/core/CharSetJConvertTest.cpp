@@ -50,6 +50,11 @@ TEST(DetectJCode, Classifies) {
         {"E0-EF with FD trail", "\xE0\xFD", JCodeEuc},
         {"E0-EF undecided", "\xE0\xA1", JCodeEucOrSjis},
         {"F0-FE", "\xF0\xA1", JCodeEuc},
+        {"decisive byte after long ASCII", "abcdefghijklmnopqrstuvwxyz,0123456789\x88\x9F",
+         JCodeShiftJis},
+        {"escape after long ASCII", "abcdefghijklmnopqrstuvwxyz\x1B$B0!", JCodeJis},
+        {"control byte past the binary test", std::string(600, 'x') + "\x01yz", JCodeBinary},
+        {"long ASCII, decisive byte last", std::string(40, 'a') + "\xF0", JCodeAscii},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DetectJCode(c.bytes), c.code) << c.what;
