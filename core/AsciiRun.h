@@ -73,6 +73,56 @@ inline int narrowPrefix8(const char16_t *p, char *o) {
 #endif
 }
 
+/// Decodes text that is mostly ASCII: runs of ASCII sixteen bytes at a time, each other
+/// character through `step(p, end, o)`, which decodes one character starting with a byte 0x80
+/// or above and returns false to stop. Returns false when a step did, with `p` and `o` where it
+/// stopped. The output needs room for one code unit per byte.
+template <class Step>
+inline bool decodeMostlyAscii(const unsigned char *&p, const unsigned char *end, char16_t *&o,
+                              Step step) {
+    while (end - p >= 16) {
+        const int n = widenPrefix16(p, o);
+        p += n;
+        o += n;
+        if (n == 16)
+            continue;
+        do {
+            if (!step(p, end, o))
+                return false;
+        } while (p < end && *p >= 0x80);
+    }
+    while (p < end) {
+        if (*p < 0x80)
+            *o++ = *p++;
+        else if (!step(p, end, o))
+            return false;
+    }
+    return true;
+}
+
+/// Encodes text that is mostly ASCII: runs of units below 0x80 eight at a time, each other unit
+/// through `step(p, end, o)`. The output needs room for the longest code of every unit (at
+/// least one byte each), as blocks of eight are written whole.
+template <class Step>
+inline void encodeMostlyAscii(const char16_t *&p, const char16_t *end, char *&o, Step step) {
+    while (end - p >= 8) {
+        const int n = narrowPrefix8(p, o);
+        p += n;
+        o += n;
+        if (n == 8)
+            continue;
+        do
+            step(p, end, o);
+        while (p < end && *p >= 0x80);
+    }
+    while (p < end) {
+        if (*p < 0x80)
+            *o++ = static_cast<char>(*p++);
+        else
+            step(p, end, o);
+    }
+}
+
 /// Copies blocks of eight ASCII bytes.
 inline const unsigned char *copy(const unsigned char *p, const unsigned char *end, char *&o) {
     while (end - p >= 8) {

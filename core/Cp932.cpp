@@ -69,19 +69,10 @@ void DecodeCp932(std::string_view in, std::u16string &out) {
     out.resize(base + in.size());  // never more code units than bytes
     char16_t *o = out.data() + base;
     const auto *p = reinterpret_cast<const unsigned char *>(in.data());
-    const auto *const end = p + in.size();
-    while (end - p >= 16) {
-        const int n = ascii::widenPrefix16(p, o);
-        p += n;
-        o += n;
-        if (n == 16)
-            continue;
-        do
-            decodeChar(p, end, o);
-        while (p < end && *p >= 0x80);
-    }
-    while (p < end)
-        decodeChar(p, end, o);
+    ascii::decodeMostlyAscii(p, p + in.size(), o, [](auto &q, auto e, auto &w) {
+        decodeChar(q, e, w);
+        return true;
+    });
     out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
@@ -90,19 +81,8 @@ void EncodeCp932(std::u16string_view in, std::string &out) {
     out.resize(base + 2 * in.size());
     char *o = out.data() + base;
     const char16_t *p = in.data();
-    const char16_t *const end = p + in.size();
-    while (end - p >= 8) {
-        const int n = ascii::narrowPrefix8(p, o);
-        p += n;
-        o += n;
-        if (n == 8)
-            continue;
-        do
-            encodeUnit(p, end, o);
-        while (p < end && *p >= 0x80);
-    }
-    while (p < end)
-        encodeUnit(p, end, o);
+    ascii::encodeMostlyAscii(p, p + in.size(), o,
+                             [](auto &q, auto e, auto &w) { encodeUnit(q, e, w); });
     out.resize(static_cast<std::size_t>(o - out.data()));
 }
 

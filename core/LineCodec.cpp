@@ -72,23 +72,8 @@ void decodeEucLine(std::string_view bytes, std::u16string &out) {
     const auto *p = begin;
     const auto *const end = p + bytes.size();
     const std::uint16_t *const pairs = jisPairs().data();
-    bool direct = true;
-    while (direct && end - p >= 16) {
-        const int n = ascii::widenPrefix16(p, o);
-        p += n;
-        o += n;
-        if (n == 16)
-            continue;
-        do
-            direct = decodeEucChar(p, end, o, pairs);
-        while (direct && p < end && *p >= 0x80);
-    }
-    while (direct && p < end) {
-        if (*p < 0x80)
-            *o++ = *p++;
-        else
-            direct = decodeEucChar(p, end, o, pairs);
-    }
+    ascii::decodeMostlyAscii(
+        p, end, o, [pairs](auto &q, auto e, auto &w) { return decodeEucChar(q, e, w, pairs); });
     out.resize(static_cast<std::size_t>(o - out.data()));
     if (p != end) {
         std::string &sjis = scratch();

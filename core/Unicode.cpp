@@ -79,23 +79,8 @@ bool DecodeUtf8Line(std::string_view in, std::u16string &out) {
     char16_t *o = out.data() + base;
     const auto *p = reinterpret_cast<const unsigned char *>(in.data());
     const auto *const end = p + in.size();
-    bool ok = true;
-    while (ok && end - p >= 16) {
-        const int n = ascii::widenPrefix16(p, o);
-        p += n;
-        o += n;
-        if (n == 16)
-            continue;
-        do
-            ok = decodeSequence(p, end, o);
-        while (ok && p < end && *p >= 0x80);
-    }
-    while (ok && p < end) {
-        if (*p < 0x80)
-            *o++ = *p++;
-        else
-            ok = decodeSequence(p, end, o);
-    }
+    const bool ok = ascii::decodeMostlyAscii(
+        p, end, o, [](auto &q, auto e, auto &w) { return decodeSequence(q, e, w); });
     if (!ok) {
         out.resize(base);
         return false;
@@ -109,19 +94,8 @@ void EncodeUtf8(std::u16string_view in, std::string &out) {
     out.resize(base + 3 * in.size());
     char *o = out.data() + base;
     const char16_t *p = in.data();
-    const char16_t *const end = p + in.size();
-    while (end - p >= 8) {
-        const int n = ascii::narrowPrefix8(p, o);
-        p += n;
-        o += n;
-        if (n == 8)
-            continue;
-        do
-            encodeUnit(*p++, o);
-        while (p < end && *p >= 0x80);
-    }
-    while (p < end)
-        encodeUnit(*p++, o);
+    ascii::encodeMostlyAscii(p, p + in.size(), o,
+                             [](auto &q, auto, auto &w) { encodeUnit(*q++, w); });
     out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
