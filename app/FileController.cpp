@@ -1,8 +1,9 @@
 #include "FileController.h"
 
+#include "CsvGrid.h"
+#include "FontMeasurer.h"
 #include "GuiPort.h"
 #include "MainWindow.h"
-#include "TableModel.h"
 #include "core/IniFile.h"
 #include "core/SideFiles.h"
 #include "core/WriteTable.h"
@@ -15,26 +16,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QProcess>
-#include <QTableView>
 
 namespace tabrix {
 
 namespace {
-
-/// Widths of texts in the grid's font.
-class FontMeasurer : public TextMeasurer {
-public:
-    explicit FontMeasurer(const QFont &font) : m_metrics(font) {}
-    int width(std::u16string_view text) override {
-        return m_metrics.horizontalAdvance(
-            QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size())));
-    }
-
-private:
-    QFontMetrics m_metrics;
-};
 
 QString colWidthDialogTitle() {
     return QStringLiteral("列幅設定ファイルの選択");

@@ -1,8 +1,9 @@
 #include "MainWindow.h"
 
+#include "CsvGrid.h"
 #include "FileController.h"
+#include "GridController.h"
 #include "GuiPort.h"
-#include "TableModel.h"
 #include "core/FileCommands.h"
 #include "core/IniFile.h"
 #include "dialogs/ProgressWindow.h"
@@ -14,7 +15,6 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,7 +23,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -95,6 +94,15 @@ TableLook MainWindow::look() const {
     return {m_settings.table.backColor, m_grid->font().toString()};
 }
 
+void MainWindow::applyLook(const TableLook &look) {
+    m_settings.table.backColor = look.color;
+    QFont font;
+    if (!look.font.isEmpty() && font.fromString(look.font) && font != m_grid->font()) {
+        m_grid->setTableFont(font, m_tableFont.color);
+        m_grid->fitRowHeights();
+    }
+}
+
 void MainWindow::buildView() {
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -122,37 +130,10 @@ void MainWindow::buildView() {
     barLayout->addWidget(selAll);
     layout->addWidget(m_editBarPanel);
 
-    m_model = new TableModel(m_doc, this);
-    m_grid = new QTableView(central);
-    m_grid->setObjectName(QStringLiteral("sgr_CSV"));
-    m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed);
-    m_grid->setWordWrap(false);
-    m_grid->horizontalHeader()->setHighlightSections(true);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid = new CsvGrid(m_doc, m_settings, central);
     layout->addWidget(m_grid, 1);
     setCentralWidget(central);
-
-    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        if (m_doc.gridShown)
-            m_menus->gridContextMenu()->popup(m_grid->viewport()->mapToGlobal(p));
-    });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { currentCellChanged(); });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { syncSelectionFromView(); });
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int section, int, int size) {
-                if (!m_syncing)
-                    m_doc.table.setColWidth(section + 1, size);
-            });
-    connect(m_editBar, &QLineEdit::textEdited, this, &MainWindow::editBarEdited);
-    m_model->cellEdited = [this](Index, Index) {
-        RecordChange(m_doc, look());
-        if (!m_editBar->hasFocus())
-            m_editBar->setText(m_doc.table.cellText(m_doc.sel.col, m_doc.sel.row));
-    };
+    m_gridCtl = new GridController(*this, m_grid, m_editBar, m_editBarPanel);
 }
 
 void MainWindow::buildStatusBar() {
@@ -216,14 +197,9 @@ void MainWindow::applySettings() {
                                          : Cmd::act_LeftPos;
     m_commands->action(align)->setChecked(true);
 
-    m_grid->setFont(toQFont(m_tableFont));
-    m_grid->horizontalHeader()->setFont(toQFont(m_headerFont));
-    m_grid->verticalHeader()->setFont(toQFont(m_headerFont));
-    const int rowHeight = std::max(QFontMetrics(toQFont(m_headerFont)).height(),
-                                   QFontMetrics(toQFont(m_tableFont)).height()) +
-                          5;
-    m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
-    m_grid->verticalHeader()->setMinimumSectionSize(std::min(rowHeight, 10));
+    m_grid->setTableFont(toQFont(m_tableFont), m_tableFont.color);
+    m_grid->setHeaderFont(toQFont(m_headerFont), m_headerFont.color);
+    m_grid->fitRowHeights();
 }
 
 void MainWindow::saveSettings() {
@@ -325,6 +301,8 @@ bool MainWindow::event(QEvent *event) {
         setStatusText(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
+    if (event->type() == QEvent::WindowActivate)
+        m_gridCtl->updateImeIndicator();
     return QMainWindow::event(event);
 }
 
@@ -342,39 +320,14 @@ void MainWindow::dropEvent(QDropEvent *event) {
     m_files->dropFile(urls.first().toLocalFile(), shift);
 }
 
-void MainWindow::applyColumnWidths() {
-    QHeaderView *h = m_grid->horizontalHeader();
-    h->setDefaultSectionSize(m_doc.table.defaultColWidth());
-    for (Index c = 1; c < m_doc.table.colCount() && c - 1 < h->count(); ++c)
-        if (h->sectionSize(int(c - 1)) != m_doc.table.colWidth(c))
-            h->resizeSection(int(c - 1), m_doc.table.colWidth(c));
-    m_grid->verticalHeader()->setFixedWidth(m_doc.table.colWidth(0));
-}
-
 void MainWindow::refreshView() {
-    m_syncing = true;
-    m_model->tableReset();
-    m_grid->setVisible(m_doc.gridShown);
-    m_editBar->setEnabled(m_doc.gridShown);
-    if (m_doc.gridShown) {
-        applyColumnWidths();
-        selectCell(m_doc.sel.col, m_doc.sel.row);
-        m_panels[1]->setText(QStringLiteral("選択モード"));
-        showCurrentCellPosition();
-        showSelectionCount();
-    } else {
-        m_editBar->clear();
-        for (int i = 1; i < 6; ++i)
-            m_panels[std::size_t(i)]->clear();
-    }
+    m_gridCtl->refreshView();
     showSaveLock();
     m_commands->action(Cmd::act_Encryption)->setChecked(m_doc.encryption);
-    m_syncing = false;
 }
 
 void MainWindow::refreshCells() {
-    m_model->cellsChanged();
-    m_editBar->setText(m_doc.table.cellText(m_doc.sel.col, m_doc.sel.row));
+    m_gridCtl->refreshCells();
 }
 
 void MainWindow::showTitle(const QString &path) {
@@ -393,118 +346,17 @@ void MainWindow::setStatusText(const QString &text) {
 }
 
 void MainWindow::selectCell(Index col, Index row) {
-    m_doc.selectCell(col, row);
-    if (!m_doc.gridShown)
-        return;
-    const bool syncing = m_syncing;
-    m_syncing = true;
-    const QModelIndex index = m_model->index(int(row - 1), int(col - 1));
-    m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    m_syncing = syncing;
-    m_editBar->setText(m_doc.table.cellText(col, row));
-    showCurrentCellPosition();
-    showSelectionCount();
+    m_gridCtl->selectCell(col, row);
 }
 
 int MainWindow::editMode() const {
-    if (m_editBar->hasFocus())
-        return 3;
-    // The in-cell editor is a child of the grid that holds the focus.
-    const QWidget *focus = QApplication::focusWidget();
-    if (focus && focus != m_grid && m_grid->isAncestorOf(focus))
-        return 2;
-    return 1;
-}
-
-void MainWindow::currentCellChanged() {
-    const QModelIndex cur = m_grid->currentIndex();
-    if (!cur.isValid() || m_syncing)
-        return;
-    m_doc.sel.col = cur.column() + 1;
-    m_doc.sel.row = cur.row() + 1;
-    m_doc.lastSelectedCol = m_doc.sel.col;
-    m_doc.lastSelectedRow = m_doc.sel.row;
-    m_editBar->setText(m_doc.table.cellText(m_doc.sel.col, m_doc.sel.row));
-    showCurrentCellPosition();
-}
-
-void MainWindow::syncSelectionFromView() {
-    if (m_syncing)
-        return;
-    const QItemSelection sel = m_grid->selectionModel()->selection();
-    if (sel.isEmpty())
-        return;
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-    for (const QItemSelectionRange &r : sel) {
-        left = std::min(left, r.left());
-        top = std::min(top, r.top());
-        right = std::max(right, r.right());
-        bottom = std::max(bottom, r.bottom());
-    }
-    m_doc.sel.left = left + 1;
-    m_doc.sel.top = top + 1;
-    m_doc.sel.right = right + 1;
-    m_doc.sel.bottom = bottom + 1;
-    // The count follows once the selection has settled (`UM_SELCOUNT`).
-    QMetaObject::invokeMethod(this, &MainWindow::showSelectionCount, Qt::QueuedConnection);
-}
-
-void MainWindow::showSelectionCount() {
-    if (!m_doc.gridShown)
-        return;
-    m_panels[5]->setText(QStringLiteral("選択セル数：") +
-                         QString::number(m_doc.selectedCellCount()));
-}
-
-void MainWindow::showCurrentCellPosition() {
-    if (!m_doc.gridShown)
-        return;
-    const Table &t = m_doc.table;
-    m_panels[3]->setText(t.cellText(0, m_doc.sel.row) + QStringLiteral("行 ") +
-                         t.cellText(m_doc.sel.col, 0) + QStringLiteral("列"));
-}
-
-void MainWindow::editBarEdited(const QString &text) {
-    if (!m_doc.gridShown)
-        return;
-    m_model->setData(m_model->index(int(m_doc.sel.row - 1), int(m_doc.sel.col - 1)), text,
-                     Qt::EditRole);
+    return m_grid->editMode();
 }
 
 void MainWindow::bindViewCommands() {
-    m_commands->setEditStateSource([this] {
-        return EditState{editMode(), m_editBar->hasSelectedText()};
-    });
+    // Undo, redo and the edit bar's select-all are bound by the grid controller.
     m_commands->bind(
         Cmd::FileExit1, [this] { close(); }, [] { return true; });
-    m_commands->bind(
-        Cmd::act_SelAl, [this] { m_editBar->selectAll(); }, [this] { return m_doc.gridShown; });
-    m_commands->bind(
-        Cmd::act_Undo,
-        [this] {
-            if (editMode() == 3) {
-                m_editBar->undo();
-                return;
-            }
-            TableLook lk = look();
-            if (m_doc.undo.undo(m_doc.table, lk, m_doc.sel, *m_port) ==
-                UndoHistory::Result::Restored) {
-                m_doc.dataModified = true;
-                refreshView();
-            }
-        },
-        [this] { return m_doc.gridShown && (editMode() != 1 || m_doc.undo.canUndo()); });
-    m_commands->bind(
-        Cmd::act_Redo,
-        [this] {
-            TableLook lk = look();
-            if (m_doc.undo.redo(m_doc.table, lk, m_doc.sel, *m_port) ==
-                UndoHistory::Result::Restored) {
-                m_doc.dataModified = true;
-                refreshView();
-            }
-        },
-        [this] { return m_doc.gridShown && m_doc.undo.canRedo(editMode()); });
 }
 
 }  // namespace tabrix

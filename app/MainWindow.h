@@ -15,14 +15,14 @@
 
 class QLabel;
 class QLineEdit;
-class QTableView;
 class QFrame;
 
 namespace tabrix {
 
+class CsvGrid;
 class FileController;
+class GridController;
 class GuiPort;
-class TableModel;
 class UserPort;
 
 /// How the program was started.
@@ -48,7 +48,8 @@ public:
     MenuBuilder &menus() { return *m_menus; }
     FileController &files() { return *m_files; }
     GuiPort &guiPort() { return *m_guiPort; }
-    QTableView *grid() const { return m_grid; }
+    GridController &gridController() { return *m_gridCtl; }
+    CsvGrid *grid() const { return m_grid; }
     QLineEdit *editBar() const { return m_editBar; }
     QLabel *panel(int i) const { return m_panels[std::size_t(i)]; }
 
@@ -64,6 +65,8 @@ public:
 
     /// The table's look for undo steps: grid colour and table font.
     TableLook look() const;
+    /// Gives the grid the colour and font of a restored undo step.
+    void applyLook(const TableLook &look);
 
     /// Brings the view up to date after the table was replaced or changed in shape.
     void refreshView();
@@ -101,12 +104,6 @@ private:
     void saveSettings();
     void startup();
     void bindViewCommands();
-    void syncSelectionFromView();
-    void showSelectionCount();
-    void showCurrentCellPosition();
-    void currentCellChanged();
-    void editBarEdited(const QString &text);
-    void applyColumnWidths();
 
     MainWindowOptions m_options;
     StartupArgs m_args;
@@ -120,17 +117,16 @@ private:
     std::unique_ptr<GuiPort> m_guiPort;
     UserPort *m_port = nullptr;
     FileController *m_files = nullptr;
-    TableModel *m_model = nullptr;
+    GridController *m_gridCtl = nullptr;
 
     QFrame *m_editBarPanel = nullptr;
     QLineEdit *m_editBar = nullptr;
-    QTableView *m_grid = nullptr;
+    CsvGrid *m_grid = nullptr;
     std::array<QLabel *, 6> m_panels{};
 
     QString m_appTitle;
     std::vector<int> m_defaultToolBar;
     bool m_shown = false;
-    bool m_syncing = false;  // the view is being brought up to date: ignore its signals
 };
 
 }  // namespace tabrix

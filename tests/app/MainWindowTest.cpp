@@ -1,6 +1,7 @@
 // The program as a user drives it: start-up, the command line, opening and saving through the
 // window's commands with scripted answers, the save confirmation, recent files and settings.
 
+#include "CsvGrid.h"
 #include "FileController.h"
 #include "MainWindow.h"
 #include "core/IniFile.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
