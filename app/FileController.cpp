@@ -8,7 +8,6 @@
 #include "core/SideFiles.h"
 #include "core/WriteTable.h"
 #include "dialogs/FileInfoDialog.h"
-#include "dialogs/PasswordDialog.h"
 #include "dialogs/QSizeDialog.h"
 #include "edit/ColumnWidths.h"
 
@@ -224,13 +223,15 @@ void FileController::toggleEncryption() {
         doc.dataModified = true;
         return;
     }
-    Tfrm_PW dialog(m_w.port(), &m_w);
-    if (m_w.guiPort().runDialog(dialog) != QDialog::Accepted) {
+    const std::optional<QString> password = m_w.port().askPassword(
+        QStringLiteral("保存時に暗号化します。"),
+        QStringLiteral("次回ファイルオープン時にはパスワードが必須となります。"));
+    if (!password) {
         act->setChecked(false);
         return;
     }
     doc.encryption = true;
-    doc.filePassword = dialog.password();
+    doc.filePassword = *password;
     doc.dataModified = true;
 }
 

@@ -297,6 +297,77 @@ private slots:
         h.trigger(Cmd::act_Redo);
         QCOMPARE(h.w->document().table.cellText(1, 1), QStringLiteral("a"));
     }
+
+    void shiftDropOpensInANewWindow() {
+        Harness h;
+        h.start();
+        const QString file = h.path(QStringLiteral("d.csv"));
+        writeFile(file, "a\n");
+        QString program;
+        QStringList args;
+        h.w->files().startProcess = [&](const QString &p, const QStringList &a) {
+            program = p;
+            args = a;
+            return QString();
+        };
+        h.w->files().dropFile(file, true);
+        QCOMPARE(program, h.w->options().executable);
+        QCOMPARE(args, QStringList{QStringLiteral("**") + file});
+        QVERIFY(h.w->document().currentFile.isEmpty());
+        QVERIFY(!h.w->document().gridShown);
+        QCOMPARE(h.w->settings().recent.files, QStringList{file});
+
+        // A missing file and a failed start are reported; nothing starts.
+        h.w->files().dropFile(h.path(QStringLiteral("none.csv")), true);
+        h.w->files().startProcess = [](const QString &, const QStringList &) {
+            return QStringLiteral("no such program");
+        };
+        h.w->files().dropFile(file, true);
+        const auto texts = h.port.texts();
+        QCOMPARE(texts.size(), std::size_t(2));
+        QCOMPARE(texts[0],
+                 QStringLiteral("別ウィンドウで起動するファイルが見つかりませんでした。\r\n") +
+                     h.path(QStringLiteral("none.csv")));
+        QVERIFY(texts[1].startsWith(QStringLiteral("別ウィンドウで起動できませんでした。Code=")));
+        QVERIFY(texts[1].endsWith(QStringLiteral("\r\nno such program")));
+    }
+
+    void encryptionCommandAndEncryptedRoundTrip() {
+        Harness h;
+        writeFile(h.path(QStringLiteral("tabrix.ini")),
+                  "[File]\nDefaultOpenCharSet=5\nDefaultSaveFormat=0\nDefaultSaveCharSet=5\n"
+                  "[Table]\nNewTableRowCount=1\nNewTableColCount=2\n");
+        h.start();
+        h.trigger(Cmd::act_FileNew);
+        Document &doc = h.w->document();
+        doc.table.setCell(1, 1, u"秘密");
+
+        h.port.passwords.push_back(std::nullopt);  // cancelled: stays plain
+        h.trigger(Cmd::act_Encryption);
+        QVERIFY(!h.act(Cmd::act_Encryption)->isChecked());
+        QVERIFY(!doc.encryption);
+        QCOMPARE(h.port.passwordAsked.back().first, QStringLiteral("保存時に暗号化します。"));
+
+        h.port.passwords.push_back(QStringLiteral("pw"));
+        h.trigger(Cmd::act_Encryption);
+        QVERIFY(h.act(Cmd::act_Encryption)->isChecked());
+        QVERIFY(doc.encryption);
+        QVERIFY(doc.dataModified);
+        const QString file = h.path(QStringLiteral("s.csv"));
+        h.dialogAnswers << file;
+        h.trigger(Cmd::act_FileSave);
+        QVERIFY(readAll(file).startsWith(
+            QByteArray("\xFF\xFF\xFF\xFF\0\0\0\0Celvarion3 Encryption001", 32)));
+
+        // Opening it again asks for the password and shows the command checked.
+        h.trigger(Cmd::act_FileNew);
+        h.port.passwords.push_back(QStringLiteral("pw"));
+        QVERIFY(h.w->files().openPath(file));
+        QCOMPARE(doc.table.cellText(1, 1), QStringLiteral("秘密"));
+        QVERIFY(h.act(Cmd::act_Encryption)->isChecked());
+        QCOMPARE(h.port.passwordAsked.back().first,
+                 QStringLiteral("このファイルは暗号化されています。"));
+    }
 };
 
 QTEST_MAIN(MainWindowTest)
