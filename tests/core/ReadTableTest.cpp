@@ -81,6 +81,11 @@ struct LineCase {
     Rows rows;
 };
 
+// Test names carry the case's name; printing the case itself would put addresses in them.
+void PrintTo(const LineCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class ReadLines : public ReadTableTest, public testing::WithParamInterface<LineCase> {};
 
 TEST_P(ReadLines, GiveTheseRows) {

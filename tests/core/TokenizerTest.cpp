@@ -107,6 +107,11 @@ struct Case {
     Fields fields;
 };
 
+// Test names carry the case's name; printing the case itself would put addresses in them.
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class TokenizerCases : public testing::TestWithParam<Case> {};
 
 TEST_P(TokenizerCases, SplitsAsTheSystemAlwaysHas) {

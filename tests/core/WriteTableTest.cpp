@@ -66,6 +66,11 @@ struct FormatCase {
     std::string bytes;
 };
 
+// Test names carry the case's name; printing the case itself would put addresses in them.
+void PrintTo(const FormatCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class WriteFormats : public WriteTableTest, public testing::WithParamInterface<FormatCase> {};
 
 TEST_P(WriteFormats, WriteTheseBytes) {
@@ -125,6 +130,10 @@ struct CharSetCase {
     int newline;
     std::string bytes;
 };
+
+void PrintTo(const CharSetCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class WriteCharSets : public WriteTableTest, public testing::WithParamInterface<CharSetCase> {};
 
