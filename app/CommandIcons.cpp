@@ -134,9 +134,9 @@ QIcon toolbarImage(int image) {
     if (image < 0 || image >= static_cast<int>(kImages.size()) || !kImages[image].theme) {
         return {};
     }
-    const ImageSpec &spec = kImages[image];
-    const QIcon fallback(new GlyphIconEngine(QString::fromUtf8(spec.glyph), toneColor(spec.tone)));
-    return QIcon::fromTheme(QString::fromLatin1(spec.theme), fallback);
+    const ImageSpec &img = kImages[image];
+    const QIcon fallback(new GlyphIconEngine(QString::fromUtf8(img.glyph), toneColor(img.tone)));
+    return QIcon::fromTheme(QString::fromLatin1(img.theme), fallback);
 }
 
 QIcon commandIcon(const CommandInfo &info) {

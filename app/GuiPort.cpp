@@ -98,11 +98,11 @@ QMessageBox::Icon boxIcon(MessageKind kind) {
 }
 
 /// The escape answer: Cancel where offered, else the last button (No, or the only OK).
-std::size_t escapeIndex(const std::vector<BoxButton> &spec) {
-    for (std::size_t i = 0; i < spec.size(); ++i)
-        if (spec[i].answer == Answer::Cancel)
+std::size_t escapeIndex(const std::vector<BoxButton> &layout) {
+    for (std::size_t i = 0; i < layout.size(); ++i)
+        if (layout[i].answer == Answer::Cancel)
             return i;
-    return spec.size() - 1;
+    return layout.size() - 1;
 }
 }  // namespace
 
@@ -128,16 +128,16 @@ Answer GuiPort::message(const QString &text, MessageKind kind, Buttons buttons, 
     box.setTextFormat(Qt::PlainText);
     QString shown = text;
     box.setText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    const std::vector<BoxButton> spec = boxButtons(buttons);
+    const std::vector<BoxButton> layout = boxButtons(buttons);
     std::vector<QPushButton *> pushed;
-    for (const BoxButton &b : spec)
+    for (const BoxButton &b : layout)
         pushed.push_back(box.addButton(QString::fromUtf16(b.caption), b.role));
     box.setDefaultButton(pushed.front());
-    box.setEscapeButton(pushed[escapeIndex(spec)]);
+    box.setEscapeButton(pushed[escapeIndex(layout)]);
     box.exec();
-    for (std::size_t i = 0; i < spec.size(); ++i)
+    for (std::size_t i = 0; i < layout.size(); ++i)
         if (box.clickedButton() == pushed[i])
-            return spec[i].answer;
+            return layout[i].answer;
     return spec[escapeIndex(spec)].answer;
 }
 
