@@ -138,7 +138,7 @@ Answer GuiPort::message(const QString &text, MessageKind kind, Buttons buttons, 
     for (std::size_t i = 0; i < layout.size(); ++i)
         if (box.clickedButton() == pushed[i])
             return layout[i].answer;
-    return spec[escapeIndex(spec)].answer;
+    return layout[escapeIndex(layout)].answer;
 }
 
 // ---- Dialogs ----
