@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -260,7 +261,7 @@ bool CsvGrid::isActiveControl() const {
     return window()->focusWidget() == this;
 }
 
-void CsvGrid::paintEvent(QPaintEvent *) {
+void CsvGrid::paintEvent(QPaintEvent *e) {
     QPainter p(viewport());
     if (!m_doc.gridShown) {
         p.fillRect(viewport()->rect(), ToQColor(m_settings.table.backColor, palette()));
@@ -268,7 +269,7 @@ void CsvGrid::paintEvent(QPaintEvent *) {
     }
     GridPaintState state{m_doc,         m_settings,        palette(), m_tableColor,
                          m_headerColor, isActiveControl(), m_search};
-    if (m_painter.paint(p, layout(), state))
+    if (m_painter.paint(p, layout(), state, e->rect()))
         endOfEditing();
 }
 
@@ -295,7 +296,7 @@ void CsvGrid::setEditBarActive(bool active) {
     } else if (m_editMode == 3) {
         setEditMode(1);
     }
-    viewport()->update();
+    updateCurrentCell();
 }
 
 void CsvGrid::startCellEdit() {
@@ -376,20 +377,21 @@ void CsvGrid::cancelEdit() {
         m_doc.table.setCell(cell.col, cell.row, m_editStartText);
         emit cellTextEdited(cell.col, cell.row);
     }
-    viewport()->update();
+    updateCurrentCell();
 }
 
 void CsvGrid::hideEditor() {
     m_editing = false;
     setComposing(false);
-    if (m_editor->hasFocus()) {
+    // The grid takes the focus back, also in a window that is not active at the moment.
+    if (m_editor->hasFocus() || window()->focusWidget() == m_editor) {
         m_focusFromEditor = true;
         setFocus(Qt::OtherFocusReason);
         m_focusFromEditor = false;
     }
     m_editor->hide();
     endOfEditing();
-    viewport()->update();
+    updateCurrentCell();
 }
 
 void CsvGrid::updateEditorGeometry() {
@@ -673,12 +675,19 @@ void CsvGrid::focusInEvent(QFocusEvent *e) {
     if (!m_focusFromEditor && m_doc.gridShown)
         m_editStartText = m_doc.table.cellText(m_doc.sel.col, m_doc.sel.row);
     endOfEditing();
-    viewport()->update();
+    updateCurrentCell();
 }
 
 void CsvGrid::focusOutEvent(QFocusEvent *e) {
     QAbstractScrollArea::focusOutEvent(e);
-    viewport()->update();
+    updateCurrentCell();
+}
+
+void CsvGrid::updateCurrentCell() {
+    // With the focus the current cell changes colour and frame; the frame reaches 2 pixels out.
+    const QRect r = cellRect(m_doc.sel.col, m_doc.sel.row);
+    if (!r.isEmpty())
+        viewport()->update(r.adjusted(-2, -2, 2, 2));
 }
 
 // ---- Mouse, wheel, context menu

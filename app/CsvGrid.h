@@ -164,6 +164,7 @@ private:
     void setComposing(bool on);
 
     void updateScrollBars();
+    void updateCurrentCell();
     bool isActiveControl() const;
 
     Document &m_doc;

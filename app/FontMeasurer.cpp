@@ -1,6 +1,5 @@
 #include "FontMeasurer.h"
 
-#include <QFontMetricsF>
 #include <QString>
 
 #include <cmath>
@@ -9,59 +8,127 @@ namespace tabrix {
 
 namespace {
 
-/// Advances are multiples of 1/64 pixel; as integers they add up without rounding.
-std::int64_t fixed(qreal advance) {
-    return std::llround(advance * 64);
+constexpr std::size_t kMaxPieces = 1 << 20;  // pieces kept before the cache starts again
+
+QString toQString(std::u16string_view v) {
+    return QString(reinterpret_cast<const QChar *>(v.data()), qsizetype(v.size()));
 }
 
 }  // namespace
 
-FontMeasurer::FontMeasurer(const QFont &font) : m_metrics(font), m_font(font) {}
+FontMeasurer::FontMeasurer(const QFont &font)
+    : m_metrics(font),
+      m_metricsF(font),
+      m_primary(QRawFont::fromFont(font)),
+      m_kind(0x10000, Unknown),
+      m_advance(0x10000, -1),
+      m_asciiPairs(kAscii * kAscii, -1) {}
 
-void FontMeasurer::learnAscii() {
-    m_learnt = true;
-    const QFontMetricsF f(m_font);
-    for (int i = 0; i < kCount; ++i)
-        m_advance[std::size_t(i)] = fixed(f.horizontalAdvance(QChar(char16_t(kFirst + i))));
-    QString pair(2, QChar());
-    for (int a = 0; a < kCount; ++a) {
-        pair[0] = QChar(char16_t(kFirst + a));
-        for (int b = 0; b < kCount; ++b) {
-            pair[1] = QChar(char16_t(kFirst + b));
-            const std::int64_t sum = m_advance[std::size_t(a)] + m_advance[std::size_t(b)];
-            if (fixed(f.horizontalAdvance(pair)) != sum)
-                m_interacting.set(std::size_t(a * kCount + b));
-        }
-    }
+std::int64_t FontMeasurer::measure(std::u16string_view text) {
+    // Advances are multiples of 1/64 pixel; as integers they add up without rounding.
+    return std::llround(m_metricsF.horizontalAdvance(toQString(text)) * 64);
 }
 
-bool FontMeasurer::asciiWidth(std::u16string_view text, int &out) {
-    std::int64_t sum = 0;
-    int prev = -1;
-    for (char16_t c : text) {
-        const int i = int(c) - kFirst;
-        if (i < 0 || i >= kCount)
-            return false;
-        if (prev >= 0 && m_interacting.test(std::size_t(prev * kCount + i)))
-            return false;
-        sum += m_advance[std::size_t(i)];
-        prev = i;
+FontMeasurer::Kind FontMeasurer::kind(char16_t c) {
+    Kind &k = m_kind[c];
+    if (k != Unknown)
+        return k;
+    k = Dependent;
+    if (c < 0x20 || c == 0x7F || QChar::isSurrogate(c))
+        return k;
+    switch (QChar::script(char32_t(c))) {
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+            k = Script;
+            break;
+        case QChar::Script_Common:
+            if (m_primary.supportsCharacter(QChar(c)))
+                k = Common;
+            break;
+        default:
+            break;
     }
-    // Rounded as the layout rounds its total: to the nearest pixel, halves up.
-    out = int((sum + 32) >> 6);
-    return true;
+    return k;
+}
+
+std::int64_t FontMeasurer::advance(char16_t c) {
+    std::int64_t &a = m_advance[c];
+    if (a < 0)
+        a = measure(std::u16string_view(&c, 1));
+    return a;
+}
+
+bool FontMeasurer::pairIndependent(char16_t a, char16_t b) {
+    if (a < kAscii && b < kAscii) {
+        std::int8_t &known = m_asciiPairs[std::size_t(a) * kAscii + b];
+        if (known < 0)
+            known = measurePair(a, b);
+        return known != 0;
+    }
+    const std::uint32_t key = std::uint32_t(a) << 16 | b;
+    const auto it = m_pairs.find(key);
+    if (it != m_pairs.end())
+        return it->second;
+    const bool independent = measurePair(a, b);
+    m_pairs.emplace(key, independent);
+    return independent;
+}
+
+bool FontMeasurer::measurePair(char16_t a, char16_t b) {
+    const char16_t pair[2] = {a, b};
+    return measure(std::u16string_view(pair, 2)) == advance(a) + advance(b);
+}
+
+bool FontMeasurer::mayCut(char16_t a, char16_t b, Kind between) {
+    return kind(a) == between && kind(b) == between && pairIndependent(a, b);
+}
+
+std::int64_t FontMeasurer::pieceAdvance(std::u16string_view piece) {
+    if (piece.size() == 1 && kind(piece[0]) != Dependent)
+        return advance(piece[0]);
+    const auto it = m_pieces.find(piece);
+    if (it != m_pieces.end())
+        return it->second;
+    if (m_pieces.size() >= kMaxPieces)
+        m_pieces.clear();
+    const std::int64_t a = measure(piece);
+    m_pieces.emplace(std::u16string(piece), a);
+    return a;
 }
 
 int FontMeasurer::width(std::u16string_view text) {
     if (text.empty())
         return 0;
-    if (!m_learnt)
-        learnAscii();
-    int w = 0;
-    if (asciiWidth(text, w))
-        return w;
-    return m_metrics.horizontalAdvance(
-        QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size())));
+    // The font metrics measure a text only up to its first line break.
+    if (text.find(u'\n') != std::u16string_view::npos)
+        return m_metrics.horizontalAdvance(toQString(text));
+    // A text with script characters is cut only between two of them; a common character
+    // stays with the script character before it, whose font it is drawn in. A text of common
+    // characters alone is drawn in the table font and may be cut anywhere.
+    bool script = false, dependent = false;
+    for (char16_t c : text) {
+        const Kind k = kind(c);
+        script |= k == Script;
+        dependent |= k == Dependent;
+    }
+    const Kind between = script ? Script : dependent ? Dependent : Common;
+    std::int64_t sum = 0;
+    std::size_t start = 0;
+    if (between != Dependent) {
+        for (std::size_t i = 1; i < text.size(); ++i) {
+            if (!mayCut(text[i - 1], text[i], between))
+                continue;
+            sum += pieceAdvance(text.substr(start, i - start));
+            start = i;
+        }
+    }
+    sum += pieceAdvance(text.substr(start));
+    // Rounded as the layout rounds its total: to the nearest pixel, halves up.
+    return int((sum + 32) >> 6);
 }
 
 }  // namespace tabrix

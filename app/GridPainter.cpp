@@ -154,7 +154,8 @@ struct GridPainter::Colors {
     QColor tableText, headerText, headerMark, topLeft, frame, fixedLine, dataLine;
 };
 
-bool GridPainter::paint(QPainter &p, const GridLayout &layout, GridPaintState &state) {
+bool GridPainter::paint(QPainter &p, const GridLayout &layout, GridPaintState &state,
+                        const QRect &exposed) {
     const Settings &s = state.settings;
     const QPalette &pal = state.palette;
     const Colors colors{ToQColor(s.table.backColor, pal),
@@ -183,8 +184,14 @@ bool GridPainter::paint(QPainter &p, const GridLayout &layout, GridPaintState &s
     const GridSelection &sel = state.doc.sel;
     bool focusedPainted = false;
     QRect focusRect;
+    // Only the cells that meet the exposed area; a frame reaches 2 pixels into its neighbours.
+    const QRect area = exposed.adjusted(-2, -2, 2, 2);
     for (const GridSpan &r : rows) {
+        if (r.end() < area.top() || r.start > area.bottom())
+            continue;
         for (const GridSpan &c : cols) {
+            if (c.end() < area.left() || c.start > area.right())
+                continue;
             const QRect rect(c.start, r.start, c.size, r.size);
             paintCell(p, c.index, r.index, rect, state, colors);
             if (c.index == sel.col && r.index == sel.row && state.focused) {

@@ -74,8 +74,9 @@ public:
     GridPainter(CellTextCache &tableText, CellTextCache &headerText)
         : m_tableText(tableText), m_headerText(headerText) {}
 
-    /// Paints the visible cells; true when the focused current cell was among them.
-    bool paint(QPainter &p, const GridLayout &layout, GridPaintState &state);
+    /// Paints the visible cells that meet `exposed`; true when the focused current cell was
+    /// among them.
+    bool paint(QPainter &p, const GridLayout &layout, GridPaintState &state, const QRect &exposed);
 
 private:
     struct Colors;
