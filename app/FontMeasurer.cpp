@@ -103,8 +103,9 @@ std::int64_t FontMeasurer::pieceAdvance(std::u16string_view piece) {
 int FontMeasurer::width(std::u16string_view text) {
     if (text.empty())
         return 0;
-    // The font metrics measure a text only up to its first line break.
-    if (text.find(u'\n') != std::u16string_view::npos)
+    // The font metrics measure a text only up to its first line break, and a tab's advance
+    // depends on where it stands in the whole text.
+    if (text.find_first_of(u"\n\t") != std::u16string_view::npos)
         return m_metrics.horizontalAdvance(toQString(text));
     // A text with script characters is cut only between two of them; a common character
     // stays with the script character before it, whose font it is drawn in. A text of common

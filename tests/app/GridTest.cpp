@@ -73,6 +73,34 @@ private slots:
         QCOMPARE(cellColor(h, h.shot(), 2, 3), highlight);
     }
 
+    void searchRangeIsRecordedAndShown() {
+        GridHarness h;
+        h.start(kPaintIni);
+        h.newTable(6, 10, false);
+        h.click(2, 2);
+        h.click(3, 4, Qt::LeftButton, Qt::ShiftModifier);
+        (void)h.shot();
+        // Painting the block remembers it as the range of a search.
+        const SearchRangeState &range = h.grid()->searchRange();
+        QCOMPARE(range.left, 2);
+        QCOMPARE(range.bottom, 4);
+        // While a search moves the current cell the block stays in highlight colours.
+        h.grid()->searchRange().shown = true;
+        h.grid()->searchRange().inProgress = true;
+        h.grid()->setCurrentCell(3, 3);
+        h.grid()->searchRange().inProgress = false;
+        const QImage img = h.shot();
+        const QColor highlight = h.grid()->palette().color(QPalette::Active, QPalette::Highlight);
+        QCOMPARE(cellColor(h, img, 2, 2), highlight);
+        QCOMPARE(cellColor(h, img, 3, 4), highlight);
+        QCOMPARE(img.pixelColor(h.grid()->cellRect(3, 3).center()), rgb(clWhite));
+        QCOMPARE(cellColor(h, img, 5, 3), rgb(clWhite));
+        // The next cell the user selects forgets it.
+        h.click(5, 5);
+        QCOMPARE(range.left, 0);
+        QVERIFY(!range.shown);
+    }
+
     void headersMarkTheCurrentRowAndColumn() {
         GridHarness h;
         h.start("[Table]\nHeaderColor=clRed\n");
