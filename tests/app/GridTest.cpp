@@ -478,6 +478,7 @@ private slots:
         QCOMPARE(h.doc().table.colWidth(2), expected);
         QCOMPARE(h.doc().table.colWidth(1), 64);
         QVERIFY(h.port.busyChanges == (std::vector<bool>{true, false}));
+        QVERIFY(h.port.statusTexts == (std::vector<QString>{QStringLiteral("列幅調整中"), {}}));
     }
 
     void dragginAHeaderBorderResizesTheColumn() {
@@ -494,6 +495,25 @@ private slots:
         QCOMPARE(h.current(), (GridCell{1, 1}));
     }
 
+    void rightClickMovesTheCurrentCellWithoutScrolling() {
+        GridHarness h;
+        h.start();
+        h.newTable(3, 100);
+        const Index partly = h.grid()->layout().lastFullRow() + 1;
+        const QRect r = h.grid()->cellRect(2, partly);
+        const QPoint inside(r.center().x(), r.top() + 1);
+        h.mouse(QEvent::MouseButtonPress, inside, Qt::RightButton, Qt::RightButton);
+        h.mouse(QEvent::MouseButtonRelease, inside, Qt::RightButton, Qt::NoButton);
+        QCOMPARE(h.current(), (GridCell{2, partly}));
+        QCOMPARE(h.grid()->topRow(), 1);
+        // Within a block the right button keeps the block for the context menu.
+        h.click(1, 1);
+        h.click(3, 3, Qt::LeftButton, Qt::ShiftModifier);
+        h.mouse(QEvent::MouseButtonPress, h.center(2, 2), Qt::RightButton, Qt::RightButton);
+        QCOMPARE(h.doc().selectedCellCount(), 9);
+        QCOMPARE(h.current(), (GridCell{1, 1}));
+    }
+
     void compositionReplacesTheCellText() {
         GridHarness h;
         h.start();
@@ -502,9 +522,12 @@ private slots:
         QVERIFY(h.grid()->isEditing());
         QVERIFY(h.grid()->imeComposing());
         QCOMPARE(h.cell(0, 0), QStringLiteral("IME"));  // the indicator in the corner
+        const QWidget *bar = h.w->findChild<QWidget *>(QStringLiteral("pnl_EditBar"));
+        QCOMPARE(bar->palette().color(QPalette::Window), rgb(0x00E3EFF2));
         h.inputMethod({}, QStringLiteral("漢"));
         QCOMPARE(h.cell(1, 1), QStringLiteral("漢"));
         QCOMPARE(h.cell(0, 0), QString());
+        QCOMPARE(bar->palette().color(QPalette::Window), h.w->palette().color(QPalette::Window));
         QCOMPARE(h.doc().undo.current(), 1);
         h.key(Qt::Key_Return);
         QCOMPARE(h.cell(1, 1), QStringLiteral("漢"));
