@@ -244,6 +244,8 @@ void CsvGrid::tableChanged() {
 }
 
 void CsvGrid::cellsChanged() {
+    // Cheap to keep right, in case rows or columns came or went with the texts.
+    updateScrollBars();
     viewport()->update();
 }
 

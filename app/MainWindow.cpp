@@ -84,7 +84,11 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     setAcceptDrops(true);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The grid and the edit bar refer to the document and the settings, members that are gone
+    // before the base class destroys the child widgets (and sends them their last events).
+    delete takeCentralWidget();
+}
 
 void MainWindow::setPort(UserPort *port) {
     m_port = port ? port : m_guiPort.get();
