@@ -419,6 +419,31 @@ private slots:
         QCOMPARE(h.doc().sel.right, 3);
     }
 
+    void draggingAlongTheColumnHeadersScrollsSideways() {
+        GridHarness h;
+        h.start();
+        h.newTable(60, 3);
+        h.mouse(QEvent::MouseButtonPress, h.center(2, 0), Qt::LeftButton, Qt::LeftButton);
+        h.mouse(QEvent::MouseMove, h.center(4, 0), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(h.doc().sel.left, 2);
+        QCOMPARE(h.doc().sel.right, 4);
+        QCOMPARE(h.doc().sel.bottom, 3);
+        const QPoint right(h.view()->width() - 2, h.center(2, 0).y());
+        h.mouse(QEvent::MouseMove, right, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(h.grid()->leftCol(), 2);
+        // Back near the frozen column the view scrolls back; the column reached is the one that
+        // was under the pointer, the newly shown one is reached by the next move.
+        const QPoint left(h.grid()->cellRect(0, 0).right() + 3, right.y());
+        h.mouse(QEvent::MouseMove, left, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(h.grid()->leftCol(), 1);
+        QCOMPARE(h.doc().sel.left, 2);
+        h.mouse(QEvent::MouseMove, left, Qt::NoButton, Qt::LeftButton);
+        h.mouse(QEvent::MouseButtonRelease, left, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(h.doc().sel.left, 1);
+        QCOMPARE(h.doc().sel.right, 2);
+        QCOMPARE(h.current(), (GridCell{2, 1}));
+    }
+
     void halfVisibleCells_data() {
         QTest::addColumn<bool>("enabled");
         QTest::newRow("enabled") << true;
@@ -479,6 +504,12 @@ private slots:
         QCOMPARE(h.doc().table.colWidth(1), 64);
         QVERIFY(h.port.busyChanges == (std::vector<bool>{true, false}));
         QVERIFY(h.port.statusTexts == (std::vector<QString>{QStringLiteral("列幅調整中"), {}}));
+        // The corner: every column is selected, then every column fitted.
+        h.doubleClick(h.center(0, 0));
+        QCOMPARE(h.doc().selectedCellCount(), 9);
+        QCOMPARE(h.doc().table.colWidth(1),
+                 QFontMetrics(h.grid()->font()).horizontalAdvance(h.cell(1, 3)) + 5);
+        QCOMPARE(h.doc().table.colWidth(2), expected);
     }
 
     void dragginAHeaderBorderResizesTheColumn() {
