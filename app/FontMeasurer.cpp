@@ -1,5 +1,7 @@
 #include "FontMeasurer.h"
 
+#include "TextView.h"
+
 #include <QString>
 
 #include <cmath>
@@ -9,10 +11,6 @@ namespace tabrix {
 namespace {
 
 constexpr std::size_t kMaxPieces = 1 << 20;  // pieces kept before the cache starts again
-
-QString toQString(std::u16string_view v) {
-    return QString(reinterpret_cast<const QChar *>(v.data()), qsizetype(v.size()));
-}
 
 }  // namespace
 
@@ -26,7 +24,7 @@ FontMeasurer::FontMeasurer(const QFont &font)
 
 std::int64_t FontMeasurer::measure(std::u16string_view text) {
     // Advances are multiples of 1/64 pixel; as integers they add up without rounding.
-    return std::llround(m_metricsF.horizontalAdvance(toQString(text)) * 64);
+    return std::llround(m_metricsF.horizontalAdvance(ToQString(text)) * 64);
 }
 
 FontMeasurer::Kind FontMeasurer::kind(char16_t c) {
@@ -106,7 +104,7 @@ int FontMeasurer::width(std::u16string_view text) {
     // The font metrics measure a text only up to its first line break, and a tab's advance
     // depends on where it stands in the whole text.
     if (text.find_first_of(u"\n\t") != std::u16string_view::npos)
-        return m_metrics.horizontalAdvance(toQString(text));
+        return m_metrics.horizontalAdvance(ToQString(text));
     // A text with script characters is cut only between two of them; a common character
     // stays with the script character before it, whose font it is drawn in. A text of common
     // characters alone is drawn in the table font and may be cut anywhere.

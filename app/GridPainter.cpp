@@ -1,6 +1,7 @@
 #include "GridPainter.h"
 
 #include "QtColors.h"
+#include "TextView.h"
 
 #include <QPainter>
 
@@ -12,14 +13,6 @@ namespace {
 
 constexpr int kTextInset = 2;             // text starts 2 pixels inside the cell
 constexpr qsizetype kMaxPrepared = 4096;  // laid-out texts kept between paints
-
-QString toQString(std::u16string_view v) {
-    return QString(reinterpret_cast<const QChar *>(v.data()), qsizetype(v.size()));
-}
-
-std::u16string_view toView(const QString &s) {
-    return {reinterpret_cast<const char16_t *>(s.utf16()), std::size_t(s.size())};
-}
 
 /// Whether position i of `text` continues the character before it (a low surrogate, a mark,
 /// a joiner or a variation selector), so that a cut there would split what is drawn as one.
@@ -33,7 +26,7 @@ bool continuesCharacter(std::u16string_view text, std::size_t i) {
 
 /// The text with line breaks and other control characters shown as spaces: a cell is one line.
 QString singleLine(std::u16string_view part) {
-    QString s = toQString(part);
+    QString s = ToQString(part);
     for (QChar &c : s)
         if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029)
             c = u' ';
@@ -286,7 +279,7 @@ void GridPainter::paintCell(QPainter &p, Index col, Index row, const QRect &rect
         text = colors.headerText;
     p.setPen(text);
     const QString header = t.cellText(col, row);
-    paintText(p, m_headerText, toView(header), rect, 2, true);
+    paintText(p, m_headerText, ToView(header), rect, 2, true);
 }
 
 void GridPainter::paintText(QPainter &p, CellTextCache &cache, std::u16string_view text,

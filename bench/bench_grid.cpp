@@ -13,6 +13,7 @@
 #include "FileController.h"
 #include "FontMeasurer.h"
 #include "MainWindow.h"
+#include "TextView.h"
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -76,10 +77,7 @@ private:
 class PlainMeasurer : public TextMeasurer {
 public:
     explicit PlainMeasurer(const QFont &f) : m_metrics(f) {}
-    int width(std::u16string_view t) override {
-        return m_metrics.horizontalAdvance(
-            QString(reinterpret_cast<const QChar *>(t.data()), qsizetype(t.size())));
-    }
+    int width(std::u16string_view t) override { return m_metrics.horizontalAdvance(ToQString(t)); }
 
 private:
     QFontMetrics m_metrics;

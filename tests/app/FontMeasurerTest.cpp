@@ -4,6 +4,7 @@
 // Japanese characters.
 
 #include "FontMeasurer.h"
+#include "TextView.h"
 
 #include <QFontMetrics>
 #include <QtTest>
@@ -56,9 +57,7 @@ private slots:
             // Twice: the second pass is answered from the pieces the first one measured.
             for (int pass = 0; pass < 2; ++pass)
                 for (const QString &t : kTexts) {
-                    const std::u16string_view v(reinterpret_cast<const char16_t *>(t.utf16()),
-                                                std::size_t(t.size()));
-                    QVERIFY2(measurer.width(v) == metrics.horizontalAdvance(t),
+                    QVERIFY2(measurer.width(ToView(t)) == metrics.horizontalAdvance(t),
                              qPrintable(QStringLiteral("%1 px: %2").arg(px).arg(t)));
                 }
         }

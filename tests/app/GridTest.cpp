@@ -512,7 +512,7 @@ private slots:
         QCOMPARE(h.doc().table.colWidth(2), expected);
     }
 
-    void dragginAHeaderBorderResizesTheColumn() {
+    void draggingAHeaderBorderResizesTheColumn() {
         GridHarness h;
         h.start();
         h.newTable(3, 3);
