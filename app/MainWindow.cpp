@@ -33,25 +33,40 @@ namespace {
 
 constexpr int kPanelWidths[6] = {240, 80, 100, 100, 60, 80};
 
-QFont toQFont(const FontSpec &spec) {
-    QFont f(spec.name);
-    f.setPixelSize(spec.height < 0 ? -spec.height : std::max(1, spec.height));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
-    f.setStrikeOut(spec.strikeOut);
+QFont toQFont(const FontSpec &font) {
+    QFont f(font.name);
+    f.setPixelSize(font.height < 0 ? -font.height : std::max(1, font.height));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    f.setStrikeOut(font.strikeOut);
     return f;
 }
 
-FontSpec fromQFont(const QFont &f, FontSpec spec) {
-    spec.name = f.family();
+FontSpec fromQFont(const QFont &f, FontSpec font) {
+    font.name = f.family();
     if (f.pixelSize() > 0)
-        spec.height = -f.pixelSize();
-    spec.bold = f.bold();
-    spec.italic = f.italic();
-    spec.underline = f.underline();
-    spec.strikeOut = f.strikeOut();
-    return spec;
+        font.height = -f.pixelSize();
+    font.bold = f.bold();
+    font.italic = f.italic();
+    font.underline = f.underline();
+    font.strikeOut = f.strikeOut();
+    return font;
+}
+
+/// Stored font families from Windows systems are kept as they are and drawn with an installed
+/// Japanese font.
+void substituteWindowsFonts() {
+    static const bool done = [] {
+        const QStringList japanese{QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
+                                   QStringLiteral("VL PGothic")};
+        for (const QString &family : {QStringLiteral("MS UI Gothic"), QStringLiteral("MS Gothic"),
+                                      QStringLiteral("MS PGothic"), QStringLiteral("ＭＳ ゴシック"),
+                                      QStringLiteral("ＭＳ Ｐゴシック")})
+            QFont::insertSubstitutions(family, japanese);
+        return true;
+    }();
+    (void)done;
 }
 
 }  // namespace
@@ -69,6 +84,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     if (m_options.executable.isEmpty())
         m_options.executable = QCoreApplication::applicationFilePath();
 
+    substituteWindowsFonts();
     buildView();
     buildStatusBar();
     loadSettings();
@@ -117,7 +133,7 @@ void MainWindow::buildView() {
     m_editBarPanel->setObjectName(QStringLiteral("pnl_EditBar"));
     m_editBarPanel->setFrameShape(QFrame::Panel);
     m_editBarPanel->setFrameShadow(QFrame::Sunken);
-    m_editBarPanel->setFixedHeight(22);
+    m_editBarPanel->setFixedHeight(20);
     auto *barLayout = new QHBoxLayout(m_editBarPanel);
     barLayout->setContentsMargins(1, 1, 1, 1);
     barLayout->setSpacing(0);

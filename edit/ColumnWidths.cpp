@@ -1,7 +1,8 @@
 #include "ColumnWidths.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <functional>
+#include <vector>
 
 namespace tabrix {
 
@@ -11,13 +12,20 @@ namespace {
 int fitColumn(const Table &table, Index col, int minWidth, int maxWidth, TextMeasurer &measure) {
     const int bound = measure.maxCodeUnitWidth();
     int w = minWidth - 5;
-    std::unordered_set<std::u16string_view> seen;
+    // Texts measured lately, by hash: a repeated text is measured once while it stays in the
+    // cache. A collision only costs a second measurement of the same width, and the cache needs
+    // no allocation per text (a set of every distinct text cost more than the measuring).
+    constexpr std::size_t kCacheSize = 4096;
+    std::vector<std::u16string_view> seen(kCacheSize);
+    const std::hash<std::u16string_view> hash;
     // Returns false once the column has reached its maximum.
     auto consider = [&](std::u16string_view text) {
         if (bound > 0 && std::int64_t(text.size()) * bound <= w)
             return true;
-        if (!seen.insert(text).second)
+        std::u16string_view &cached = seen[hash(text) & (kCacheSize - 1)];
+        if (!text.empty() && cached == text)
             return true;
+        cached = text;
         const int tw = measure.width(text);
         if (tw > w) {
             w = tw;
