@@ -58,24 +58,24 @@ WriteSpec writeSpec(const CliOptions &o, const QString &path, const QString &cha
 }
 
 /// Reads a file as the program does with a fixed character set, without the size question.
-std::int64_t readFile(Document &doc, const ReadSpec &spec) {
-    doc.defaultOpenCharSet = spec.charSet;
-    doc.currentDelimiter = spec.delimiter;
-    CliPort port(spec.password, spec.passwordOption);
+std::int64_t readFile(Document &doc, const ReadSpec &req) {
+    doc.defaultOpenCharSet = req.charSet;
+    doc.currentDelimiter = req.delimiter;
+    CliPort port(req.password, req.passwordOption);
     ReadOptions opt;
     opt.skipSizeQuestion = true;
-    return ReadTable(doc, spec.path, port, nullptr, opt);
+    return ReadTable(doc, req.path, port, nullptr, opt);
 }
 
 /// Writes the document's table as the program does with a fixed save format.
-bool writeFile(Document &doc, const WriteSpec &spec) {
-    doc.currentFile = spec.path;
-    doc.defaultSaveFormat = spec.format;
-    doc.defaultSaveCharSet = spec.charSet;
-    doc.nlCodeFormat = spec.newline;
-    doc.delEndOfKugiri = spec.trimTrailing;
-    doc.encryption = spec.password.has_value();
-    doc.filePassword = spec.password.value_or(QString());
+bool writeFile(Document &doc, const WriteSpec &req) {
+    doc.currentFile = req.path;
+    doc.defaultSaveFormat = req.format;
+    doc.defaultSaveCharSet = req.charSet;
+    doc.nlCodeFormat = req.newline;
+    doc.delEndOfKugiri = req.trimTrailing;
+    doc.encryption = req.password.has_value();
+    doc.filePassword = req.password.value_or(QString());
     CliPort port;
     return WriteTable(doc, port);
 }
@@ -152,14 +152,18 @@ int finishOutput(JsonOut &out) {
     return ExitFailed;
 }
 
+/// Reads the FILE of a read or info command into `doc`: its size, or -1 when refused.
+std::int64_t readCommandFile(const QStringList &args, Document &doc) {
+    const CliOptions o(args, {QStringLiteral("FILE")},
+                       {QStringLiteral("charset"), QStringLiteral("delimiter"), kPassword}, {});
+    return readFile(doc, readSpec(o, o.positional(0), QStringLiteral("charset"), kPassword));
+}
+
 }  // namespace
 
 int RunRead(const QStringList &args) {
-    const CliOptions o(args, {QStringLiteral("FILE")},
-                       {QStringLiteral("charset"), QStringLiteral("delimiter"), kPassword}, {});
-    const ReadSpec spec = readSpec(o, o.positional(0), QStringLiteral("charset"), kPassword);
     Document doc;
-    const std::int64_t size = readFile(doc, spec);
+    const std::int64_t size = readCommandFile(args, doc);
     if (size < 0)
         return ExitFailed;
     JsonOut out(stdout);
@@ -172,11 +176,8 @@ int RunRead(const QStringList &args) {
 }
 
 int RunInfo(const QStringList &args) {
-    const CliOptions o(args, {QStringLiteral("FILE")},
-                       {QStringLiteral("charset"), QStringLiteral("delimiter"), kPassword}, {});
-    const ReadSpec spec = readSpec(o, o.positional(0), QStringLiteral("charset"), kPassword);
     Document doc;
-    const std::int64_t size = readFile(doc, spec);
+    const std::int64_t size = readCommandFile(args, doc);
     if (size < 0)
         return ExitFailed;
     JsonOut out(stdout);
@@ -195,11 +196,11 @@ int RunWrite(const QStringList &args) {
         args, {QStringLiteral("FILE")},
         {QStringLiteral("format"), QStringLiteral("charset"), QStringLiteral("newline"), kPassword},
         {QStringLiteral("trim-trailing")});
-    const WriteSpec spec = writeSpec(o, o.positional(0), QStringLiteral("charset"), kPassword);
+    const WriteSpec req = writeSpec(o, o.positional(0), QStringLiteral("charset"), kPassword);
     Document doc;
     if (!readRowsFromStdin(doc.table))
         return ExitFailed;
-    return writeFile(doc, spec) ? ExitOk : ExitFailed;
+    return writeFile(doc, req) ? ExitOk : ExitFailed;
 }
 
 int RunConvert(const QStringList &args) {
