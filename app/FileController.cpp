@@ -109,7 +109,8 @@ void FileController::newTable() {
         cols = dialog.cols();
         rows = dialog.rows();
     }
-    NewTable(doc, cols, rows, m_w.look());
+    if (!NewTable(doc, cols, rows, m_w.look(), m_w.port()))
+        return;
     m_w.refreshView();
     m_w.showTitle({});
     m_w.grid()->setFocus();

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace tabrix {
 
 QString BaseTitle() {
@@ -133,7 +135,24 @@ bool OpenFile(Document &doc, const QString &path, UserPort &port, const OpenFile
     return true;
 }
 
-void NewTable(Document &doc, std::int64_t cols, std::int64_t rows, const TableLook &look) {
+bool CanHoldTable(std::int64_t cols, std::int64_t rows) {
+    if (cols < 1 || rows < 1)
+        return false;
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    const double memory = pages > 0 && pageSize > 0 ? double(pages) * double(pageSize) : 8e9;
+    // Per row a handle and its share of the chunk index; per column a slot and a width.
+    const double needed = double(rows) * 12.0 + double(cols) * 8.0;
+    return needed <= memory / 2;
+}
+
+bool NewTable(Document &doc, std::int64_t cols, std::int64_t rows, const TableLook &look,
+              UserPort &port) {
+    if (!CanHoldTable(cols, rows)) {
+        port.message(QStringLiteral("表が大きすぎるため作成できません。\r\n") +
+                         QStringLiteral("列数と行数を小さくしてください。"),
+                     MessageKind::Information, Buttons::Ok, Sound::Exclamation);
+        return false;
+    }
     doc.resetTable();
     doc.table.setColCount(cols + 1);
     doc.table.setRowCount(rows + 1);
@@ -146,6 +165,7 @@ void NewTable(Document &doc, std::int64_t cols, std::int64_t rows, const TableLo
     doc.undo.takeSnapshot(true, doc.table, look);
     doc.undo.saveSelection(true, doc.sel);
     doc.readOnlyFile = false;
+    return true;
 }
 
 }  // namespace tabrix

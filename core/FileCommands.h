@@ -65,9 +65,16 @@ struct OpenFileEnv {
 /// reader has said why). The title is left to the caller (SetTitle).
 bool OpenFile(Document &doc, const QString &path, UserPort &port, const OpenFileEnv &env);
 
+/// True when a table of `cols` x `rows` data cells fits in memory: its row handles, column
+/// entries and widths need at most half of the machine's memory (cell texts come later and
+/// grow as they are typed or pasted).
+bool CanHoldTable(std::int64_t cols, std::int64_t rows);
+
 /// The new-table command after its size is known: an empty shown table of `cols` x `rows`
-/// data cells with numbered headers, no alignment and a fresh undo history.
-void NewTable(Document &doc, std::int64_t cols, std::int64_t rows, const TableLook &look);
+/// data cells with numbered headers, no alignment and a fresh undo history. A size that cannot
+/// be held is refused with a message and leaves the document as it was.
+bool NewTable(Document &doc, std::int64_t cols, std::int64_t rows, const TableLook &look,
+              UserPort &port);
 
 /// Records one undo step around a change that has just been made, as every editing command
 /// does after its change: snapshot, selection, and the table counts as modified.

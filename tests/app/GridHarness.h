@@ -49,7 +49,7 @@ struct GridHarness {
     /// A new shown table of cols x rows data cells, cell (c, r) holding "c-r" when `texts`.
     void newTable(Index cols, Index rows, bool texts = true) {
         Document &d = doc();
-        NewTable(d, cols, rows, w->look());
+        NewTable(d, cols, rows, w->look(), w->port());
         if (texts)
             for (Index r = 1; r <= rows; ++r)
                 for (Index c = 1; c <= cols; ++c)

@@ -4,6 +4,7 @@
 #include "CsvGrid.h"
 #include "FileController.h"
 #include "MainWindow.h"
+#include "core/FileCommands.h"
 #include "core/IniFile.h"
 #include "support/ScriptedPort.h"
 
@@ -223,6 +224,20 @@ private slots:
             QStringLiteral("Celvarion 3 "
                            "保存確認\r\n\r\nファイル固有情報の変更があります。\r\n保存しますか？"));
         QVERIFY(h.ini().contains(QStringLiteral("[Form]")));
+    }
+
+    void tableTooLargeIsRefused() {
+        Harness h;
+        writeFile(h.path(QStringLiteral("tabrix.ini")),
+                  "[Table]\nNewTableRowCount=999999999\nNewTableColCount=999999999\n");
+        h.start();
+        h.trigger(Cmd::act_FileNew);
+        QVERIFY(!h.w->document().gridShown);
+        QCOMPARE(h.port.texts(),
+                 std::vector<QString>{QStringLiteral("表が大きすぎるため作成できません。\r\n"
+                                                     "列数と行数を小さくしてください。")});
+        QVERIFY(CanHoldTable(999, 99999));
+        QVERIFY(!CanHoldTable(999999999, 999999999));
     }
 
     void saveLockSkipsTheQuestion() {
