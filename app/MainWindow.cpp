@@ -69,6 +69,26 @@ void substituteWindowsFonts() {
     (void)done;
 }
 
+/// The window-wide file options live in the document while the program runs and in the
+/// settings file between runs; copies them one way or the other.
+void syncFileOptions(FileSettings &file, Document &doc, bool toDocument) {
+    auto pair = [toDocument](auto &setting, auto &live) {
+        if (toDocument)
+            live = setting;
+        else
+            setting = live;
+    };
+    pair(file.currentOpenCharSet, doc.currentOpenCharSet);
+    pair(file.defaultOpenCharSet, doc.defaultOpenCharSet);
+    pair(file.currentDelimiter, doc.currentDelimiter);
+    pair(file.currentSaveFormat, doc.currentSaveFormat);
+    pair(file.defaultSaveFormat, doc.defaultSaveFormat);
+    pair(file.currentSaveCharSet, doc.currentSaveCharSet);
+    pair(file.defaultSaveCharSet, doc.defaultSaveCharSet);
+    pair(file.nlCodeFormat, doc.nlCodeFormat);
+    pair(file.delEndOfKugiri, doc.delEndOfKugiri);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
@@ -197,16 +217,7 @@ void MainWindow::applySettings() {
     m_editBarPanel->setVisible(form.editBar);
     statusBar()->setVisible(form.statusBar);
 
-    const FileSettings &file = m_settings.file;
-    m_doc.currentOpenCharSet = file.currentOpenCharSet;
-    m_doc.defaultOpenCharSet = file.defaultOpenCharSet;
-    m_doc.currentDelimiter = file.currentDelimiter;
-    m_doc.currentSaveFormat = file.currentSaveFormat;
-    m_doc.defaultSaveFormat = file.defaultSaveFormat;
-    m_doc.currentSaveCharSet = file.currentSaveCharSet;
-    m_doc.defaultSaveCharSet = file.defaultSaveCharSet;
-    m_doc.nlCodeFormat = file.nlCodeFormat;
-    m_doc.delEndOfKugiri = file.delEndOfKugiri;
+    syncFileOptions(m_settings.file, m_doc, true);
 
     const TableSettings &table = m_settings.table;
     m_doc.defaults = {table.colWidth, table.fixedColWidth, table.headerFirstNum};
@@ -235,15 +246,7 @@ void MainWindow::saveSettings() {
     form.statusBar = statusBar()->isVisibleTo(this);
 
     FileSettings &file = m_settings.file;
-    file.currentOpenCharSet = m_doc.currentOpenCharSet;
-    file.defaultOpenCharSet = m_doc.defaultOpenCharSet;
-    file.currentDelimiter = m_doc.currentDelimiter;
-    file.currentSaveFormat = m_doc.currentSaveFormat;
-    file.defaultSaveFormat = m_doc.defaultSaveFormat;
-    file.currentSaveCharSet = m_doc.currentSaveCharSet;
-    file.defaultSaveCharSet = m_doc.defaultSaveCharSet;
-    file.nlCodeFormat = m_doc.nlCodeFormat;
-    file.delEndOfKugiri = m_doc.delEndOfKugiri;
+    syncFileOptions(file, m_doc, false);
     if (!file.normalTB) {
         QStringList ids;
         for (int id : m_menus->toolBarLayout())

@@ -25,7 +25,7 @@ SettingsPaths SettingsPaths::choose(const QString &exeDir, bool exeDirWritable,
         paths.m_portable = true;
         return paths;
     }
-    // The base directory specification ignores an empty or relative XDG_CONFIG_HOME.
+    // XDG base directories ignore an empty or relative XDG_CONFIG_HOME.
     const QString base =
         QDir::isAbsolutePath(xdgConfigHome) ? xdgConfigHome : home + QStringLiteral("/.config");
     paths.m_dir = Clean(base + u'/' + kAppFolder);
